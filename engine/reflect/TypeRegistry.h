@@ -1,0 +1,184 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/TypeName.h"
+#include "engine/reflect/FieldCodec.h"
+
+namespace engine {
+
+/// One declared field of a reflected type, erased over the owning type.
+class FieldInfo {
+public:
+    explicit FieldInfo(std::string name) : name(std::move(name)) {}
+    virtual ~FieldInfo() = default;
+    const std::string name;
+    /// `object` points at the declaring type.
+    virtual bool Read(const Json& value, void* object, ReadContext& ctx) const = 0;
+    virtual Json Write(const void* object) const = 0;
+    virtual void Copy(const void* source, void* target, const CopyContext& ctx) const = 0;
+};
+
+template <class C, class V>
+class MemberField final : public FieldInfo {
+public:
+    MemberField(std::string name, V C::*member) : FieldInfo(std::move(name)), _member(member) {}
+    bool Read(const Json& value, void* object, ReadContext& ctx) const override {
+        return FieldCodec<V>::Read(value, static_cast<C*>(object)->*_member, ctx);
+    }
+    Json Write(const void* object) const override { return FieldCodec<V>::Write(static_cast<const C*>(object)->*_member); }
+    void Copy(const void* source, void* target, const CopyContext& ctx) const override {
+        CopyField(static_cast<const C*>(source)->*_member, static_cast<C*>(target)->*_member, ctx);
+    }
+
+private:
+    V C::*_member;
+};
+
+/// The declared fields of one type, in declaration order.
+template <class T>
+struct FieldList {
+    std::vector<std::unique_ptr<FieldInfo>> fields;
+
+    /// Declares a public field under `name` (the spec's field name, as templates spell it).
+    template <class V, class B>
+        requires std::is_base_of_v<B, T>
+    FieldList& Field(std::string name, V B::*member) {
+        fields.push_back(std::make_unique<MemberField<T, V>>(std::move(name), static_cast<V T::*>(member)));
+        return *this;
+    }
+    const FieldInfo* Find(const std::string& name) const {
+        for (auto& f : fields)
+            if (f->name == name) return f.get();
+        return nullptr;
+    }
+};
+
+/// Reads every member of a JSON object into the declared fields; unknown members are errors.
+bool ReadFields(const Json& object, void* target, const std::vector<std::unique_ptr<FieldInfo>>& fields, ReadContext& ctx,
+                const std::string& typeName, std::initializer_list<const char*> reservedKeys = {});
+
+/// Plain structs with `static void Reflect(engine::FieldList<T>&)` are read as JSON objects.
+template <ReflectedStruct T>
+struct FieldCodec<T> {
+    static const FieldList<T>& List() {
+        static const FieldList<T> list = [] {
+            FieldList<T> l;
+            T::Reflect(l);
+            return l;
+        }();
+        return list;
+    }
+    static bool Read(const Json& j, T& v, ReadContext& ctx) {
+        if (!j.is_object()) { ctx.Fail("expected an object, got " + DescribeJson(j)); return false; }
+        return ReadFields(j, &v, List().fields, ctx, TypeName<T>());
+    }
+    static Json Write(const T& v) {
+        Json out = Json::object();
+        for (auto& f : List().fields) out[f->name] = f->Write(&v);
+        return out;
+    }
+    static void Copy(const T& src, T& dst, const CopyContext& ctx) {
+        for (auto& f : List().fields) f->Copy(&src, &dst, ctx);
+    }
+};
+
+/// A registered component type: how to make one, its callbacks, its fields and its base type.
+struct ComponentType {
+    std::string name;
+    std::type_index type;
+    std::function<std::unique_ptr<Component>()> create;  ///< empty for abstract types
+    std::function<void*(Component*)> cast;               ///< Component* to the declaring type's pointer
+    uint32_t callbacks = 0;
+    int order = 0;
+    bool isTransform = false;
+    std::type_index baseType = typeid(void);
+    std::vector<std::unique_ptr<FieldInfo>> fields;
+
+    /// The registered base type, or null.
+    const ComponentType* base() const;
+    /// The field `name` of this type or of a base.
+    const FieldInfo* FindField(const std::string& name, const ComponentType** owner = nullptr) const;
+    /// Whether a component is of this type or derives from it.
+    std::function<bool(const Component*)> isInstance;
+};
+
+template <class T>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(ComponentType& type) : _type(type) {}
+    /// Declares a field of this type (fields of bases are declared with the base: see Base).
+    template <class V, class B>
+        requires std::is_base_of_v<B, T>
+    TypeBuilder& Field(std::string name, V B::*member) {
+        _type.fields.push_back(std::make_unique<MemberField<T, V>>(std::move(name), static_cast<V T::*>(member)));
+        return *this;
+    }
+    /// Inherits the fields of a registered base component type.
+    template <class B>
+        requires std::is_base_of_v<B, T>
+    TypeBuilder& Base() {
+        _type.baseType = typeid(B);
+        return *this;
+    }
+    /// Makes `method` callable by name through Invoke.
+    TypeBuilder& Method(std::string name, void (T::*method)());
+
+private:
+    ComponentType& _type;
+};
+
+/// Every component type that templates can name, by its class name.
+class ComponentRegistry {
+public:
+    template <class T>
+    static const ComponentType& Register(void (*reflect)(TypeBuilder<T>&)) {
+        auto type = std::make_unique<ComponentType>(ComponentType{TypeName<T>(), typeid(T), {}, {}, 0, 0, false, typeid(void), {}, {}});
+        if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
+            type->create = [] { return std::unique_ptr<Component>(new T()); };
+        type->cast = [](Component* c) -> void* { return static_cast<T*>(c); };
+        type->isInstance = [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; };
+        type->callbacks = Component::CallbacksOf<T>();
+        type->order = T::executionOrder;
+        type->isTransform = std::is_base_of_v<Transform, T>;
+        TypeBuilder<T> builder(*type);
+        if (reflect) reflect(builder);
+        return Add(std::move(type));
+    }
+    static const ComponentType* Find(const std::string& name);
+    static const ComponentType* Find(std::type_index type);
+    /// Makes a component of a registered type, ready for GameObject::AddComponent.
+    static Component* AddTo(GameObject& object, const ComponentType& type);
+
+private:
+    static const ComponentType& Add(std::unique_ptr<ComponentType> type);
+};
+
+#define ENGINE_REFLECT_CONCAT_(a, b) a##b
+#define ENGINE_REFLECT_CONCAT(a, b) ENGINE_REFLECT_CONCAT_(a, b)
+#define ENGINE_REFLECT_IMPL_(T, fn)                                                                          \
+    static void fn(::engine::TypeBuilder<T>& type);                                                          \
+    [[maybe_unused]] static const ::engine::ComponentType& ENGINE_REFLECT_CONCAT(fn, _type) =                \
+        ::engine::ComponentRegistry::Register<T>(&fn);                                                       \
+    static void fn([[maybe_unused]] ::engine::TypeBuilder<T>& type)
+
+/// Registers a component type for templates, cloning and Invoke. Use once, in the type's .cpp:
+///
+///     REFLECT_COMPONENT(PlayerHand) { type.Field("radius", &PlayerHand::radius); }
+#define REFLECT_COMPONENT(T) ENGINE_REFLECT_IMPL_(T, ENGINE_REFLECT_CONCAT(ReflectComponent_, __LINE__))
+
+} // namespace engine
+
+#include "engine/core/Scheduler.h"
+
+namespace engine {
+template <class T>
+TypeBuilder<T>& TypeBuilder<T>::Method(std::string name, void (T::*method)()) {
+    Scheduler::RegisterMethod<T>(std::move(name), method);
+    return *this;
+}
+} // namespace engine

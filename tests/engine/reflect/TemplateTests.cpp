@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/reflect/Template.h"
+#include "engine/reflect/TypeRegistry.h"
+#include "engine/resources/Resources.h"
+#include "support/TempDir.h"
+
+using namespace engine;
+
+namespace {
+
+struct Settings {
+    int count = 0;
+    std::string label;
+    static void Reflect(FieldList<Settings>& f) { f.Field("count", &Settings::count).Field("label", &Settings::label); }
+};
+
+struct Probe : Component {
+    enum class Mode { Idle = 0, Run = 1 };
+    float speed = 1;
+    int lives = 3;
+    bool armed = false;
+    std::string label;
+    Vector3 offset{};
+    Quaternion turn = Quaternion::identity;
+    Color tint = Color::white;
+    Mode mode = Mode::Idle;
+    Ref<GameObject> target;
+    Ref<Probe> partner;
+    std::vector<Ref<Transform>> points;
+    Settings settings;
+    bool awokeWithTarget = false;
+    void Awake() override { awokeWithTarget = target != nullptr; }
+};
+
+struct ProbeChild : Probe {
+    float extra = 0;
+};
+
+REFLECT_COMPONENT(Probe) {
+    type.Field("speed", &Probe::speed)
+        .Field("lives", &Probe::lives)
+        .Field("armed", &Probe::armed)
+        .Field("label", &Probe::label)
+        .Field("offset", &Probe::offset)
+        .Field("turn", &Probe::turn)
+        .Field("tint", &Probe::tint)
+        .Field("mode", &Probe::mode)
+        .Field("target", &Probe::target)
+        .Field("partner", &Probe::partner)
+        .Field("points", &Probe::points)
+        .Field("settings", &Probe::settings);
+}
+
+REFLECT_COMPONENT(ProbeChild) { type.Base<Probe>().Field("extra", &ProbeChild::extra); }
+
+struct TemplateTest : ::testing::Test {
+    testing_support::TempDir assets;
+    Scene scene;
+    void SetUp() override { Resources::SetRoots({assets.path()}); }
+    void TearDown() override { Resources::SetRoots({}); }
+};
+
+} // namespace
+
+TEST_F(TemplateTest, FieldsPlacementAndReferencesAreRead) {
+    assets.Write("Things/Bomb.json", R"({
+        "name": "Bomb", "position": [1, 2, 3], "rotation": [0, 90, 0], "scale": [2, 2, 2], "layer": 5, "tag": "Enemy",
+        "components": [{ "type": "Probe", "speed": 2.5, "lives": 7, "armed": true, "label": "boom",
+                         "offset": [1, 0, 0], "tint": "#FF000080", "mode": 1,
+                         "target": {"ref": "Fuse/Spark"}, "partner": {"ref": "Fuse", "component": "ProbeChild"},
+                         "points": [{"ref": ""}, {"ref": "Fuse"}],
+                         "settings": {"count": 4, "label": "x"} }],
+        "children": [{ "name": "Fuse", "active": false,
+                       "components": [{ "type": "ProbeChild", "extra": 9, "speed": 4 }],
+                       "children": [{ "name": "Spark" }] }]
+    })");
+    auto bomb = Resources::Load<Template>("Things/Bomb");
+    ASSERT_NE(bomb, nullptr);
+    Transform& parent = scene.CreateGameObject("parent").transform();
+    parent.SetPosition({10, 0, 0});
+    GameObject* go = Instantiate(*bomb, &parent);
+    ASSERT_NE(go, nullptr);
+    EXPECT_EQ(go->name, "Bomb");
+    EXPECT_EQ(go->layer, 5);
+    EXPECT_EQ(go->tag, "Enemy");
+    EXPECT_EQ(go->transform().parent(), &parent);
+    EXPECT_FLOAT_EQ(go->transform().localPosition().x, 1); // the template's local placement is kept
+    EXPECT_FLOAT_EQ(go->transform().position().x, 11);
+
+    Probe* p = go->GetComponent<Probe>();
+    ASSERT_NE(p, nullptr);
+    EXPECT_FLOAT_EQ(p->speed, 2.5f);
+    EXPECT_EQ(p->lives, 7);
+    EXPECT_TRUE(p->armed);
+    EXPECT_EQ(p->label, "boom");
+    EXPECT_NEAR(p->tint.a, 128 / 255.0f, 1e-6);
+    EXPECT_EQ(p->mode, Probe::Mode::Run);
+    EXPECT_EQ(p->settings.count, 4);
+    Transform* fuse = go->transform().Find("Fuse");
+    ASSERT_NE(fuse, nullptr);
+    EXPECT_FALSE(fuse->gameObject().activeSelf());
+    EXPECT_EQ(p->target.get(), &fuse->Find("Spark")->gameObject());
+    EXPECT_EQ(p->partner.get(), fuse->gameObject().GetComponent<ProbeChild>());
+    ASSERT_EQ(p->points.size(), 2u);
+    EXPECT_EQ(p->points[0].get(), &go->transform());
+    EXPECT_EQ(p->points[1].get(), fuse);
+    EXPECT_TRUE(p->awokeWithTarget); // Awake sees every field and reference set
+    auto* child = fuse->gameObject().GetComponent<ProbeChild>();
+    EXPECT_FLOAT_EQ(child->extra, 9);
+    EXPECT_FLOAT_EQ(child->speed, 4); // a field of the base type
+}
+
+TEST_F(TemplateTest, NestedTemplatesWithOverridesAndOuterReferences) {
+    assets.Write("Player/Body.json", R"({ "name": "Body",
+        "components": [{ "type": "Probe", "target": {"ref": "Hips"} }],
+        "children": [{ "name": "Hips", "components": [{ "type": "Probe", "speed": 1 }] }] })");
+    assets.Write("Levels/Level_1.json", R"({ "name": "Level",
+        "components": [{ "type": "Probe", "partner": {"ref": "Player/Hips"} }],
+        "children": [{ "template": "Player/Body", "name": "Player", "position": [0, 5, 0],
+                       "overrides": [{ "path": "Hips", "component": "Probe", "speed": 8 }] }] })");
+    auto level = Resources::Load<Template>("Levels/Level_1");
+    ASSERT_NE(level, nullptr);
+    GameObject* go = Instantiate(*level);
+    ASSERT_NE(go, nullptr);
+    Transform* player = go->transform().Find("Player");
+    ASSERT_NE(player, nullptr);
+    EXPECT_FLOAT_EQ(player->localPosition().y, 5);
+    Transform* hips = player->Find("Hips");
+    // The nested template's reference is relative to its own root.
+    EXPECT_EQ(player->gameObject().GetComponent<Probe>()->target.get(), &hips->gameObject());
+    EXPECT_FLOAT_EQ(hips->gameObject().GetComponent<Probe>()->speed, 8);
+    EXPECT_EQ(go->GetComponent<Probe>()->partner.get(), hips->gameObject().GetComponent<Probe>());
+}
+
+TEST_F(TemplateTest, BadTemplatesGiveOneErrorNamingFileAndPath) {
+    struct Case {
+        const char* json;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {R"({ "name": )", "not valid JSON"},
+        {R"({ "components": [{ "type": "Nope" }] })", "/components/0/type: unknown component type \"Nope\""},
+        {R"({ "components": [{ "type": "Probe", "speeed": 1 }] })", "/components/0/speeed: unknown field \"speeed\" of Probe"},
+        {R"({ "components": [{ "type": "Probe", "speed": "fast" }] })", "/components/0/speed: expected a number, got a string"},
+        {R"({ "components": [{ "type": "Probe", "offset": [1, 2] }] })", "/components/0/offset: expected [x, y, z]"},
+        {R"({ "components": [{ "type": "Probe", "target": {"ref": "Nowhere"} }] })", "the reference \"Nowhere\" names no object"},
+        {R"({ "components": [{ "type": "Probe", "partner": {"ref": ""} , "speed": 1}], "children": [{"name": 3}] })",
+         "/children/0/name: expected a string"},
+        {R"({ "children": [{ "template": "Bad/Self" }] })", "contains itself"},
+        {R"({ "colour": 1 })", "unknown key \"colour\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        Resources::ClearCache();
+        std::string file = assets.Write("Bad/Self.json", c.json).string();
+        LogCapture logs;
+        EXPECT_EQ(Resources::Load<Template>("Bad/Self"), nullptr);
+        ASSERT_EQ(logs.Count(Log::Level::Error), 1);
+        EXPECT_NE(logs.messages()[0].text.find(file), std::string::npos) << logs.messages()[0].text;
+        EXPECT_NE(logs.messages()[0].text.find(c.expected), std::string::npos) << logs.messages()[0].text;
+    }
+    EXPECT_EQ(scene.objectCount(), 0u); // failed checks leave nothing behind
+}
+
+TEST_F(TemplateTest, CloneRemapsReferencesInsideTheCopy) {
+    GameObject& original = scene.CreateGameObject("orig");
+    GameObject& inner = scene.CreateGameObject("inner", &original.transform());
+    GameObject& outside = scene.CreateGameObject("outside");
+    Probe* p = original.AddComponent<Probe>();
+    p->speed = 6;
+    p->target = &inner;
+    p->points = {&outside.transform(), &inner.transform()};
+    GameObject* copy = Instantiate(original);
+    ASSERT_NE(copy, nullptr);
+    Probe* q = copy->GetComponent<Probe>();
+    ASSERT_NE(q, nullptr);
+    EXPECT_FLOAT_EQ(q->speed, 6);
+    EXPECT_EQ(q->target.get(), &copy->transform().Find("inner")->gameObject());
+    EXPECT_EQ(q->points[0].get(), &outside.transform()); // outside the tree: unchanged
+    EXPECT_EQ(q->points[1].get(), copy->transform().Find("inner"));
+}
+
+TEST(ResourcesTests, UnsafePathsAreRefusedAndExtraRootsComeFirst) {
+    testing_support::TempDir first, second;
+    first.Write("LevelTables/T.txt", "from first");
+    second.Write("LevelTables/T.txt", "from second");
+    second.Write("LevelTables/Other.txt", "other");
+    Resources::SetRoots({first.path(), second.path()});
+    EXPECT_EQ(Resources::LoadText("LevelTables/T"), "from first");
+    EXPECT_EQ(Resources::LoadText("LevelTables/Other"), "other");
+    EXPECT_EQ(Resources::LoadText("LevelTables/Missing"), std::nullopt);
+    auto all = Resources::LoadAll<TextAsset>("LevelTables");
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].first, "LevelTables/Other");
+
+    for (const char* bad : {"../secret", "/etc/passwd", "LevelTables/../../x", "a\\b"}) {
+        SCOPED_TRACE(bad);
+        LogCapture logs;
+        EXPECT_EQ(Resources::LoadText(bad), std::nullopt);
+        EXPECT_EQ(logs.Count(Log::Level::Error), 1);
+    }
+    Resources::SetRoots({});
+}
