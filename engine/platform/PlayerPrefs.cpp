@@ -1,0 +1,156 @@
+#include "engine/platform/PlayerPrefs.h"
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/FloatText.h"
+#include "engine/core/Log.h"
+#include "engine/platform/AtomicFile.h"
+#include "engine/platform/Device.h"
+
+namespace engine {
+
+namespace {
+
+using Json = nlohmann::json;
+
+struct Store {
+    Json values = Json::object();
+    std::filesystem::path path;
+    int generation = -1;  ///< Device::pathsGeneration() when read; -1: not read
+    bool dirty = false;
+};
+
+Store& TheStore() {
+    static Store store;
+    return store;
+}
+
+void ReadFile(Store& store) {
+    store.values = Json::object();
+    store.dirty = false;
+    std::error_code ec;
+    if (!std::filesystem::exists(store.path, ec)) return;
+    std::ifstream in(store.path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!in) {
+        Log::Error("[PlayerPrefs] Cannot read the preference file \"" + store.path.string() + "\"; starting with no preferences.");
+        return;
+    }
+    Json parsed = Json::parse(text.str(), nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object()) {
+        Log::Error("[PlayerPrefs] The preference file \"" + store.path.string() +
+                   (parsed.is_discarded() ? "\" is not valid JSON" : "\" does not hold a JSON object") +
+                   "; starting with no preferences.");
+        return;
+    }
+    int ignored = 0;
+    for (auto it = parsed.begin(); it != parsed.end(); ++it) {
+        const Json& v = it.value();
+        bool isInt = v.is_number_integer() && v.get<int64_t>() >= std::numeric_limits<int>::min() &&
+                     v.get<int64_t>() <= std::numeric_limits<int>::max();
+        if (v.is_string() || isInt || v.is_number_float()) store.values[it.key()] = v;
+        else ++ignored;
+    }
+    if (ignored > 0)
+        Log::Warning("[PlayerPrefs] Ignored " + std::to_string(ignored) + " entries of an unsupported type in \"" +
+                     store.path.string() + "\".");
+}
+
+// Reads the file on first use and again whenever the data directory was redirected.
+Store& Loaded() {
+    Store& store = TheStore();
+    if (store.generation != Device::pathsGeneration()) {
+        store.generation = Device::pathsGeneration();
+        store.path = PlayerPrefs::filePath();
+        ReadFile(store);
+    }
+    return store;
+}
+
+const Json* Find(std::string_view key) {
+    Store& store = Loaded();
+    auto it = store.values.find(key);
+    return it == store.values.end() ? nullptr : &*it;
+}
+
+void Set(std::string_view key, Json value) {
+    Store& store = Loaded();
+    store.values[std::string(key)] = std::move(value);
+    store.dirty = true;
+}
+
+} // namespace
+
+std::filesystem::path PlayerPrefs::filePath() { return Device::configPath() / "prefs.json"; }
+
+std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) {
+    const Json* v = Find(key);
+    return v && v->is_string() ? v->get<std::string>() : std::string(defaultValue);
+}
+
+int PlayerPrefs::GetInt(std::string_view key, int defaultValue) {
+    const Json* v = Find(key);
+    return v && v->is_number_integer() ? v->get<int>() : defaultValue;
+}
+
+float PlayerPrefs::GetFloat(std::string_view key, float defaultValue) {
+    const Json* v = Find(key);
+    return v && v->is_number_float() ? float(v->get<double>()) : defaultValue;
+}
+
+void PlayerPrefs::SetString(std::string_view key, std::string_view value) { Set(key, std::string(value)); }
+void PlayerPrefs::SetInt(std::string_view key, int value) { Set(key, value); }
+
+void PlayerPrefs::SetFloat(std::string_view key, float value) {
+    // The JSON writer prints doubles; going through the float's shortest text makes 0.1f appear
+    // as 0.1 in the file and still read back as exactly 0.1f. Non-finite values have no JSON form.
+    double stored = 0;
+    if (!ParseDouble(FormatFloat(value), stored) || !std::isfinite(stored)) {
+        Log::Error("[PlayerPrefs.SetFloat] \"" + std::string(key) + "\": " + FormatFloat(value) + " cannot be stored; storing 0.");
+        stored = 0;
+    }
+    Set(key, Json(stored));
+}
+
+bool PlayerPrefs::HasKey(std::string_view key) { return Find(key) != nullptr; }
+
+void PlayerPrefs::DeleteKey(std::string_view key) {
+    Store& store = Loaded();
+    auto it = store.values.find(key);
+    if (it == store.values.end()) return;
+    store.values.erase(it);
+    store.dirty = true;
+}
+
+void PlayerPrefs::DeleteAll() {
+    Store& store = Loaded();
+    if (store.values.empty()) return;
+    store.values = Json::object();
+    store.dirty = true;
+}
+
+bool PlayerPrefs::Save() {
+    // A store never touched under the current directory has nothing to write.
+    Store& store = TheStore();
+    if (store.generation != Device::pathsGeneration() || !store.dirty) return true;
+    std::error_code ec;
+    std::filesystem::create_directories(store.path.parent_path(), ec);
+    std::string error;
+    if (!WriteFileAtomically(store.path, store.values.dump(2) + "\n", &error)) {
+        Log::Error("[PlayerPrefs.Save] " + error);
+        return false;
+    }
+    store.dirty = false;
+    return true;
+}
+
+void PlayerPrefs::Reload() { TheStore().generation = -1; }
+
+} // namespace engine
