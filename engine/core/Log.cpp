@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 
 namespace engine {
 
 namespace {
 bool g_echo = true;
 int g_nextId = 1;
+// Workers (asset loads, the analytics start-up check) may log; listeners are called outside the lock.
+std::recursive_mutex g_mutex;
 const char* Prefix(Log::Level level) {
     switch (level) {
     case Log::Level::Info: return "";
@@ -28,19 +31,25 @@ void Log::Warning(std::string_view message) { Write(Level::Warning, message); }
 void Log::Error(std::string_view message) { Write(Level::Error, message); }
 
 void Log::Write(Level level, std::string_view message) {
-    if (g_echo) std::fprintf(stderr, "%s%.*s\n", Prefix(level), int(message.size()), message.data());
-    // A listener may subscribe or unsubscribe while being told; iterate over a copy.
-    auto listeners = Listeners();
+    std::vector<Entry> listeners;
+    {
+        std::lock_guard lock(g_mutex);
+        if (g_echo) std::fprintf(stderr, "%s%.*s\n", Prefix(level), int(message.size()), message.data());
+        // A listener may subscribe or unsubscribe while being told; iterate over a copy.
+        listeners = Listeners();
+    }
     for (auto& entry : listeners) entry.listener(level, message);
 }
 
 int Log::Subscribe(Listener listener) {
+    std::lock_guard lock(g_mutex);
     int id = g_nextId++;
     Listeners().push_back({id, std::move(listener)});
     return id;
 }
 
 void Log::Unsubscribe(int id) {
+    std::lock_guard lock(g_mutex);
     auto& listeners = Listeners();
     listeners.erase(std::remove_if(listeners.begin(), listeners.end(), [id](const Entry& e) { return e.id == id; }),
                     listeners.end());
