@@ -1,0 +1,20 @@
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
+#include "ui/LevelUiLevelNumber.h"
+#include "ui/LevelUiRetryButton.h"
+#include "ui/LevelUiSettingButton.h"
+
+/// Root of the per-level UI ("Ui/LevelUi"), one instance per level under UiManager::levelUiRoot.
+class LevelUi : public engine::Component {
+public:
+    /// Container for level-specific controls; hidden at level start, shown by gimmicks that need it.
+    engine::Ref<engine::Transform> uiRoot;
+    engine::Ref<LevelUiLevelNumber> levelNumber;
+    engine::Ref<LevelUiRetryButton> retryButton;
+    engine::Ref<LevelUiSettingButton> settingButton;
+
+    /// Called once the level UI is instantiated: hides `uiRoot`, then shows the level number.
+    void StartLevel();
+};
