@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -15,6 +16,7 @@ class AdKeys;
 class AnalyticsSdkWrapper;
 namespace Sdk {
 struct AdInfo;
+class IAdMediationSdk;
 }
 } // namespace Tovik
 
@@ -135,13 +137,16 @@ private:
     void SetEmergencyButtonVisible(bool visible);
     engine::Routine CoWaitAd();
     void RemoveCallbacks();
+    /// Registers `handler` on the SDK event `member` and remembers how to remove it.
+    template <class Event, class Handler>
+    void Listen(Event Sdk::IAdMediationSdk::*member, Handler handler);
 
     bool _playing = false;
     bool _lastAdShown = false;
     bool _lastRewardedReceived = false;
     bool _isInChina = false;
     bool _needGdprDialog = false;
-    std::vector<int> _callbackIds;
+    std::vector<std::function<void()>> _removeCallbacks;
 };
 
 } // namespace Tovik::HyperCasual

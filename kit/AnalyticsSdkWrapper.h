@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "kit/sdk/IAttributionSdk.h"
+
 namespace Tovik {
 
 class FileWriter;
@@ -100,6 +102,12 @@ public:
     static std::string ParamName(const Param& param);
     /// A parameter's value as text: integers in decimal, doubles with 18 decimals, text as is.
     static std::string ParamText(const Param& param);
+    /// The attribution service's generic event for `event`: "event_name", "adid", then one
+    /// callback parameter per named event parameter.
+    static Sdk::AttributionEvent MakeAttributionEvent(const Event& event, const std::string& token);
+    /// The attribution service's generic event for a set of user properties ("user_properties").
+    static Sdk::AttributionEvent MakeUserPropertyEvent(const std::vector<std::pair<std::string, std::string>>& pairs,
+                                                       const std::string& token);
 
 private:
     void OnCheckCompleted(int status);

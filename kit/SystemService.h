@@ -123,6 +123,7 @@ public:
     /// Starts the kit: record, resolution, A/B groups, log forwarding, then the service routine
     /// (ads, analytics, consent). `onTestGroupAssign` runs when groups were drawn now; may be empty.
     void ManualStart(const AbTestEntries& abTestEntries, std::function<void()> onTestGroupAssign);
+    void Awake() override;
     void Update() override;
     void OnApplicationPause(bool paused) override;
     void OnDestroy() override;
@@ -235,7 +236,8 @@ private:
     engine::Routine CoService();
     engine::Routine CoShowGdprDialog();
     engine::Routine CoShowInterstitialInner();
-    void AssignTestGroups(const AbTestEntries& entries);
+    /// Draws the groups, marks them drawn and saves; false when drawing failed.
+    bool AssignTestGroups(const AbTestEntries& entries);
     void ReportLevelEnd(bool sendAnalyticsEvent, bool failed);
     void UpdateAttribution();
     bool SaveUserDataText(const std::function<std::string()>& serialise);

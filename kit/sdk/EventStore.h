@@ -1,0 +1,64 @@
+#pragma once
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kit/sdk/IAnalyticsSdk.h"
+
+struct sqlite3;
+
+namespace Tovik::Sdk {
+
+/// The durable local store of the analytics and attribution stand-ins: every event with its typed
+/// parameters and every user property, with the UTC time, the seconds since start and the run id,
+/// in the SQLite file "analytics.db" of the persistent-data directory. A maker can query it with
+/// the sqlite3 tool (the view event_rows joins events and parameters). Values only ever reach
+/// SQLite as bound parameters. Failures are logged once per file, never raised.
+class EventStore {
+public:
+    static constexpr const char* kFileName = "analytics.db";
+
+    /// The store of this process.
+    static EventStore& Shared();
+
+    EventStore();
+    ~EventStore();
+    EventStore(const EventStore&) = delete;
+    EventStore& operator=(const EventStore&) = delete;
+
+    /// Opens the file in the current persistent-data directory (again when the directory has
+    /// changed) and creates the tables. False when it cannot (logged). Main thread.
+    bool Open();
+    /// Opens `file`, known to the main thread as of paths generation `pathsGeneration`. Any thread.
+    bool OpenAt(const std::filesystem::path& file, int pathsGeneration);
+    /// Closes the file; the next write opens it again.
+    void Close();
+
+    /// Main thread. `service` names the stand-in ("analytics", "attribution"); `runSeconds` is the time since start.
+    void RecordEvent(std::string_view service, std::string_view name, const std::vector<IAnalyticsSdk::Parameter>& parameters,
+                     double runSeconds);
+    void RecordUserProperty(std::string_view service, std::string_view name, std::string_view value, double runSeconds);
+
+    /// The file written now (empty before the first Open).
+    std::filesystem::path path() const;
+    /// The id of this process's run, the same in every row it writes.
+    const std::string& runId() const { return _runId; }
+
+private:
+    bool OpenLocked(const std::filesystem::path& file, int pathsGeneration);
+    bool OpenCurrentLocked();
+    void CloseLocked();
+    bool Exec(const char* sql);
+    void Fail(const char* what);
+
+    mutable std::mutex _mutex;
+    sqlite3* _db = nullptr;
+    std::filesystem::path _path;
+    int _pathsGeneration = -1;
+    std::string _runId;
+    bool _failureLogged = false;
+};
+
+} // namespace Tovik::Sdk
