@@ -1,0 +1,10 @@
+#include "game/flow/Data.h"
+
+void Data::Initialize() {
+    user = std::make_unique<UserData>(UserData::Load());
+    game = std::make_unique<GameData>();
+    level = nullptr;
+    input = std::make_unique<InputData>();
+    abTest = std::make_unique<AbTest>();
+    ad = std::make_unique<AdData>();
+}

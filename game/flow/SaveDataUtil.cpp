@@ -1,0 +1,77 @@
+#include "game/flow/SaveDataUtil.h"
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "engine/platform/AtomicFile.h"
+#include "engine/platform/Device.h"
+
+namespace fs = std::filesystem;
+
+std::filesystem::path SaveDataUtil::dataPath() { return engine::Device::persistentDataPath(); }
+
+bool SaveDataUtil::IsSafePath(std::string_view path) {
+    bool safe = !path.empty() && !fs::path(path).has_root_path();
+    for (size_t start = 0; safe && start <= path.size();) {
+        size_t end = path.find('/', start);
+        if (end == std::string_view::npos) end = path.size();
+        if (path.substr(start, end - start) == "..") safe = false;
+        start = end + 1;
+    }
+    if (!safe)
+        engine::Log::Error("[SaveDataUtil] refused the path \"" + std::string(path) +
+                           "\": it must be relative to the data directory and stay inside it");
+    return safe;
+}
+
+fs::path SaveDataUtil::FullPath(std::string_view path) { return dataPath() / fs::path(path); }
+
+bool SaveDataUtil::Exists(std::string_view path) {
+    if (!IsSafePath(path)) return false;
+    std::error_code ec;
+    return fs::is_regular_file(FullPath(path), ec);
+}
+
+void SaveDataUtil::Save(std::string_view path, std::string_view text) {
+    if (!IsSafePath(path)) return;
+    fs::path file = FullPath(path);
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    if (ec) throw std::runtime_error("cannot create the folder of \"" + file.string() + "\": " + ec.message());
+
+    std::string content;
+    content.reserve(text.size() + 1);
+    content.append(text).push_back('\n');
+    std::string error;
+    if (!engine::WriteFileAtomically(file, content, &error)) throw std::runtime_error(error);
+}
+
+std::optional<std::string> SaveDataUtil::Load(std::string_view path) {
+    if (!IsSafePath(path)) return std::nullopt;
+    fs::path file = FullPath(path);
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) {
+        engine::Log::Error("次のファイルが存在しません: " + file.string());
+        return std::nullopt;
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        LogReadError(path, "the file cannot be opened");
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void SaveDataUtil::Delete(std::string_view path) {
+    if (!IsSafePath(path)) return;
+    std::error_code ec;
+    fs::path file = FullPath(path);
+    if (fs::is_regular_file(file, ec)) fs::remove(file, ec);
+}
+
+void SaveDataUtil::LogReadError(std::string_view path, const char* problem) {
+    engine::Log::Error("[SaveDataUtil.Load] " + FullPath(path).string() + ": " + problem);
+}
