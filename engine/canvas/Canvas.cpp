@@ -1,0 +1,65 @@
+#include "engine/canvas/Canvas.h"
+
+#include "engine/canvas/CanvasScaler.h"
+#include "engine/canvas/CanvasSystem.h"
+#include "engine/canvas/EventSystem.h"
+#include "engine/canvas/RectTransform.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/reflect/TypeRegistry.h"
+
+namespace engine {
+
+REFLECT_COMPONENT(Canvas) { type.Field("sortingOrder", &Canvas::sortingOrder); }
+
+void Canvas::Awake() {
+    if (!dynamic_cast<RectTransform*>(&transform())) gameObject().AddComponent<RectTransform>();
+}
+
+void Canvas::OnEnable() {
+    scene().Service<CanvasSystem>().Register(*this);
+    // Pointer events need a dispatcher from the first frame a canvas shows.
+    scene().Service<EventSystem>();
+}
+
+void Canvas::OnDisable() {
+    if (CanvasSystem* system = scene().FindService<CanvasSystem>()) system->Unregister(*this);
+}
+
+void Canvas::SetScaleFactor(float scale) { _scaleFactor = scale > 0 ? scale : 1.0f; }
+
+bool Canvas::isRootCanvas() const {
+    Transform* p = transform().parent();
+    return !p || !p->gameObject().GetComponentInParent<Canvas>();
+}
+
+Canvas& Canvas::rootCanvas() {
+    Canvas* root = this;
+    for (Transform* t = transform().parent(); t; t = t->parent())
+        if (Canvas* c = t->gameObject().GetComponent<Canvas>()) root = c;
+    return *root;
+}
+
+RectTransform& Canvas::rectTransform() const { return static_cast<RectTransform&>(transform()); }
+
+void Canvas::FitToScreen(Vector2 screen) {
+    if (CanvasScaler* scaler = GetComponent<CanvasScaler>(); scaler && scaler->enabled())
+        SetScaleFactor(scaler->ComputeScaleFactor(screen));
+    RectTransform* rt = dynamic_cast<RectTransform*>(&transform());
+    if (!rt) return;
+    float s = _scaleFactor;
+    rt->anchorMin = rt->anchorMax = Vector2::zero;
+    rt->pivot = {0.5f, 0.5f};
+    rt->sizeDelta = screen / s;
+    rt->anchoredPosition = screen * 0.5f;
+    if (rt->localScale() != Vector3{s, s, s}) rt->SetLocalScale({s, s, s});
+    if (rt->localRotation() != Quaternion::identity) rt->SetLocalRotation(Quaternion::identity);
+    rt->Apply();
+}
+
+void Canvas::ForceUpdateCanvases() {
+    if (Scene* s = Scene::active())
+        if (CanvasSystem* system = s->FindService<CanvasSystem>()) system->UpdateLayout();
+}
+
+} // namespace engine

@@ -1,0 +1,58 @@
+#pragma once
+#include <cstdint>
+
+#include "engine/canvas/PointerEventData.h"
+#include "engine/core/SceneService.h"
+
+namespace engine {
+
+class CanvasSystem;
+class Scene;
+
+/// Delivers the pointer's down, up, click, begin-drag, drag and end-drag events to UI handlers
+/// once per frame, before Update (frame step 3). Reads the frame's events from PointerInput in
+/// order, so a press and release within one frame both arrive.
+///
+/// Routing: a press goes to the topmost raycast target under the pointer, then to the nearest
+/// object at or above it that handles pointer-down (or click); the release goes to that same
+/// object wherever the pointer is; a click follows when the release is over that object; a
+/// drag starts once the press moves `pixelDragThreshold` pixels and goes to the nearest drag
+/// handler of the pressed object.
+class EventSystem final : public SceneService {
+public:
+    /// Pixels a press must move before it counts as a drag.
+    float pixelDragThreshold = 10;
+    /// Seconds within which a second click on the same element counts as a double click.
+    float multiClickTime = 0.3f;
+
+    explicit EventSystem(Scene& scene);
+    /// After the physics steps, before Update; layout runs first so hits see this frame's rectangles.
+    int serviceOrder() const override { return 0; }
+
+    /// The EventSystem of the active scene, made on first use.
+    static EventSystem* current();
+
+    /// Whether the pointer is over a UI raycast target now.
+    bool IsPointerOverGameObject();
+    /// The state of the primary button's pointer (its press, drag, last hit).
+    const PointerEventData& pointerData() const { return _data[0]; }
+
+    /// Processes the pointer events that arrived since the last call (the frame hook).
+    void ProcessPointerEvents();
+    void PreUpdate() override;
+
+private:
+    void ProcessMove(Vector2 position);
+    void ProcessPress(int button, Vector2 position);
+    void ProcessRelease(int button, Vector2 position);
+    void MoveButton(PointerEventData& data, Vector2 position);
+
+    Scene& _scene;
+    PointerEventData _data[3];
+    bool _pressed[3] = {};
+    Ref<GameObject> _lastPressed[3];  ///< for counting repeated clicks
+    Vector2 _lastPosition;
+    uint64_t _lastSerial = 0;
+};
+
+} // namespace engine

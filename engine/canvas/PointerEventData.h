@@ -1,0 +1,49 @@
+#pragma once
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Vector2.h"
+
+namespace engine {
+
+class Graphic;
+
+/// What a raycast of the pointer hit: the topmost graphic under it.
+struct RaycastResult {
+    Ref<GameObject> gameObject;
+    Ref<Graphic> graphic;
+    Vector2 screenPosition;  ///< pixels
+    bool isValid() const { return gameObject != nullptr; }
+};
+
+/// The state of one pointer as the EventSystem hands it to event handlers. Positions are screen
+/// pixels with the origin at the bottom-left corner.
+struct PointerEventData {
+    enum class InputButton { Left = 0, Right = 1, Middle = 2 };
+
+    Vector2 position;        ///< where the pointer is
+    Vector2 delta;           ///< movement since the previous event of this pointer
+    Vector2 pressPosition;   ///< where the current press began
+    InputButton button = InputButton::Left;
+    int pointerId = -1;      ///< -1 the mouse, 0 and up fingers
+    int clickCount = 0;      ///< presses in quick succession on the same element, counted at each click
+    float clickTime = 0;     ///< unscaled time of the last click, seconds
+
+    Ref<GameObject> pointerPress;     ///< the element that took the press (receives the up and the click)
+    Ref<GameObject> rawPointerPress;  ///< the object the press hit, handler or not
+    Ref<GameObject> pointerDrag;      ///< the element that receives drag events
+    RaycastResult pointerCurrentRaycast;
+    RaycastResult pointerPressRaycast;
+    bool eligibleForClick = false;
+    bool dragging = false;
+    bool useDragThreshold = true;     ///< a begin-drag handler may clear it to drag from the first pixel
+
+    /// Marks the event as handled (handlers may check it; delivery does not stop).
+    void Use() { _used = true; }
+    bool used() const { return _used; }
+    void Reset() { _used = false; }
+
+private:
+    bool _used = false;
+};
+
+} // namespace engine
