@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/math/MathTestUtil.h"
+#include "engine/vcam/CameraBrain.h"
+#include "engine/vcam/ImpulseListener.h"
+#include "engine/vcam/ImpulseManager.h"
+#include "engine/vcam/ImpulseSource.h"
+#include "engine/vcam/VirtualCamera.h"
+
+using namespace engine;
+using engine::test::Near;
+
+namespace {
+/// A still virtual camera at (0, 0, -10) with a listener, shown by a brain; a source at the origin.
+struct ImpulseTest : ::testing::Test {
+    Scene scene;
+    VirtualCamera* vcam = scene.CreateGameObject("VirtualCamera").AddComponent<VirtualCamera>();
+    ImpulseListener* listener = vcam->gameObject().AddComponent<ImpulseListener>();
+    CameraBrain* brain = scene.CreateGameObject("Main Camera").AddComponent<CameraBrain>();
+    ImpulseSource* source = scene.CreateGameObject("Impulse").AddComponent<ImpulseSource>();
+
+    void SetUp() override {
+        Time::Reset();
+        vcam->transform().SetPosition({0, 0, -10});
+    }
+    /// Offset of the shown camera from the virtual camera after one more frame.
+    Vector3 Frame() {
+        Time::BeginFrame(1.0f / 60);
+        brain->UpdateCamera(Time::deltaTime);
+        return brain->transform().position() - vcam->transform().position();
+    }
+};
+} // namespace
+
+TEST_F(ImpulseTest, AnImpulseShakesAlongItsVelocityThenDiesAwayAfterItsDecay) {
+    const ImpulseDefinition& d = source->definition;
+    Vector3 velocity{3, 3, 0};
+    source->GenerateImpulse(velocity);
+    float sustainPeak = 0, decayTail = 0, along = 0, total = 0;
+    int frames = int(d.duration() * 60);
+    for (int i = 0; i < frames; ++i) {
+        Vector3 offset = Frame();
+        float age = Time::time;
+        if (age <= d.attackTime + d.sustainTime) sustainPeak = std::max(sustainPeak, offset.magnitude());
+        if (age > d.duration() - 0.15f) decayTail = std::max(decayTail, offset.magnitude());
+        along += std::abs(Vector3::Dot(offset, velocity.normalized()));
+        total += offset.magnitude();
+    }
+    float full = velocity.magnitude() * d.amplitudeGain;
+    EXPECT_GT(sustainPeak, 0.5f * full);
+    EXPECT_LE(sustainPeak, 1.1f * full);
+    EXPECT_LT(decayTail, 0.1f * sustainPeak);  // fading out
+    EXPECT_GT(along, 0.7f * total);            // mostly along the velocity
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(Near(Frame(), Vector3::zero, 0));
+    EXPECT_EQ(scene.Service<ImpulseManager>().liveCount(), 0u);
+    EXPECT_TRUE(Near(vcam->transform().position(), {0, 0, -10}, 0));  // the virtual camera itself never shook
+}
+
+TEST_F(ImpulseTest, ImpulsesAddUpAndFadeWithDistance) {
+    ImpulseManager& impulses = scene.Service<ImpulseManager>();
+    ImpulseDefinition d;
+    d.impactRadius = 5;
+    d.dissipationDistance = 10;
+    Time::BeginFrame(0.05f);
+    impulses.Add({0, 0, 0}, {1, 0, 0}, d);
+    Time::BeginFrame(0.02f);
+    Vector3 near = impulses.DisplacementAt({0, 0, 0});
+    ASSERT_GT(near.magnitude(), 0);
+    EXPECT_TRUE(Near(impulses.DisplacementAt({0, 0, 10}), near * 0.5f, 1e-6f));
+    EXPECT_TRUE(Near(impulses.DisplacementAt({0, 0, 15}), Vector3::zero, 0));
+    impulses.Add({0, 0, 0}, {1, 0, 0}, d);  // a second one starting now, out of step with the first
+    EXPECT_TRUE(Near(impulses.DisplacementAt({0, 0, 0}), near, 1e-6f));
+    Time::BeginFrame(0.02f);
+    Vector3 both = impulses.DisplacementAt({0, 0, 0});
+    EXPECT_TRUE(Near(both, d.Displacement({1, 0, 0}, 0.04f) + d.Displacement({1, 0, 0}, 0.02f), 1e-6f));
+
+    source->defaultVelocity = {0, -2, 0};
+    source->GenerateImpulse();
+    EXPECT_EQ(impulses.liveCount(), 3u);
+    listener->gain = 0;
+    EXPECT_TRUE(Near(Frame(), Vector3::zero, 0));
+}
