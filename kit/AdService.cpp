@@ -11,6 +11,9 @@
 #include "engine/reflect/TypeRegistry.h"
 #include "kit/AdKeys.h"
 #include "kit/AnalyticsSdkWrapper.h"
+#include "kit/KitButton.h"
+#include "kit/KitCanvas.h"
+#include "engine/canvas/RectTransform.h"
 #include "kit/sdk/Sdks.h"
 
 namespace Tovik::HyperCasual {
@@ -52,6 +55,7 @@ void AdService::RemoveCallbacks() {
 engine::Routine AdService::CoStart(SystemService* owner, AnalyticsSdkWrapper* analytics) {
     rewardedLoadTimer = kClockIdle;
     systemService = owner;
+    WireEmergencyButton();
     SetEmergencyButtonVisible(false);
     analyticsSdk = analytics;
     loadStateCheckTimer = checkLoadStateInterval;
@@ -249,6 +253,21 @@ void AdService::SetEmergencyButtonVisible(bool visible) {
     if (engine::GameObject* button = emergencyNextButton.get()) {
         if (button->activeSelf() != visible) button->SetActive(visible);
     }
+}
+
+void AdService::WireEmergencyButton() {
+    engine::GameObject* button = emergencyNextButton.get();
+    if (!button) {
+        // No button in the scene: a plain one of the kit's own, above the advertisements.
+        engine::RectTransform& root = KitCanvas::Root(scene(), "EmergencyNextButton", kEmergencyButtonSortingOrder);
+        float d = engine::Device::dpi() > 0 ? engine::Device::dpi() / 160 : 1;
+        KitCanvas::Button(root, "Button", "Next ›", int(std::lround(18 * d)), {1, 0}, {-16 * d, 16 * d}, {120 * d, 48 * d}, {});
+        button = &root.gameObject();
+        emergencyNextButton = button;
+    }
+    for (KitButton* click : button->GetComponentsInChildren<KitButton>(true)) click->onClick = [this] { OnClickEmergencyNextButton(); };
+    if (button->GetComponentsInChildren<KitButton>(true).empty())
+        button->AddComponent<KitButton>()->onClick = [this] { OnClickEmergencyNextButton(); };
 }
 
 void AdService::OnClickEmergencyNextButton() {

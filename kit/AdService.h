@@ -36,6 +36,8 @@ public:
     static constexpr float kClockReady = std::numeric_limits<float>::max();
     /// Load-clock value of a format with nothing requested.
     static constexpr float kClockIdle = std::numeric_limits<float>::lowest();
+    /// Canvas order of the kit's own emergency button, above the advertisements.
+    static constexpr int kEmergencyButtonSortingOrder = 32100;
     /// Delay (s) before the next load request when one is wanted at once.
     static constexpr float kClockLoadNow = 0.001f;
 
@@ -44,7 +46,8 @@ public:
     float emergencyNextButtonWaitTime = 5;
     /// Seconds between two checks of the SDK's ready state.
     float checkLoadStateInterval = 1;
-    /// Ends a hanging advertisement; shown after `emergencyNextButtonWaitTime`.
+    /// Ends a hanging advertisement when clicked; shown after `emergencyNextButtonWaitTime`.
+    /// Without one in the scene the service makes a plain button of its own.
     engine::Ref<engine::GameObject> emergencyNextButton;
 
     // ---- state ----
@@ -135,6 +138,7 @@ private:
     void RequestRewardedLoad();
     void FailLoad(int32_t& failCount, float& clock, const char* what);
     void SetEmergencyButtonVisible(bool visible);
+    void WireEmergencyButton();
     engine::Routine CoWaitAd();
     void RemoveCallbacks();
     /// Registers `handler` on the SDK event `member` and remembers how to remove it.

@@ -2,7 +2,10 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "kit/KitCanvas.h"
+#include "engine/canvas/RectTransform.h"
 #include "kit/sdk/AdMediationStandIn.h"
+#include "kit/sdk/AdStandInOverlay.h"
 #include "kit/sdk/AnalyticsStandIn.h"
 #include "kit/sdk/AttributionStandIn.h"
 
@@ -44,6 +47,15 @@ void Sdks::Pump(float dt) {
 
 void Sdks::EnsurePumped(engine::Scene& scene) { scene.Service<SdkPump>(); }
 
-void SdkPump::PreUpdate() { Sdks::Pump(engine::Time::unscaledDeltaTime); }
+void SdkPump::PreUpdate() {
+    Sdks::Pump(engine::Time::unscaledDeltaTime);
+    if (_overlayMade) return;
+    auto* ads = Sdks::AdStandIn();
+    if (!ads) return;
+    AdMediationStandIn::View v = ads->view();
+    if (!(v.fullScreenVisible || v.bannerVisible || v.mrecVisible || v.debuggerVisible)) return;
+    _overlayMade = true;
+    KitCanvas::Root(_scene, "AdStandInOverlay", AdStandInOverlay::kSortingOrder).gameObject().AddComponent<AdStandInOverlay>();
+}
 
 } // namespace Tovik::Sdk

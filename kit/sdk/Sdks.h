@@ -40,11 +40,16 @@ public:
 };
 
 /// Pumps the SDKs at frame step 3, so that their callbacks arrive between frames.
+/// Also puts up the ad stand-in's overlay the first time it has something to show.
 class SdkPump final : public engine::SceneService {
 public:
-    explicit SdkPump(engine::Scene&) {}
+    explicit SdkPump(engine::Scene& scene) : _scene(scene) {}
     int serviceOrder() const override { return -100; }
     void PreUpdate() override;
+
+private:
+    engine::Scene& _scene;
+    bool _overlayMade = false;
 };
 
 } // namespace Tovik::Sdk

@@ -127,6 +127,7 @@ protected:
         adSettings.loadDelay = 0.5f;
         adSettings.closeButtonDelay = 5;
         adSettings.autoClose = "never";
+        Tovik::Sdk::Sdks::EnsurePumped(scene);
         Tovik::AdKeys::OverrideForTests([this] {
             auto k = std::make_shared<TestKeys>();
             k->values = keys;
@@ -158,7 +159,7 @@ protected:
     /// One frame as the Application runs it, for what the kit uses.
     void Frame(float dt = 1.0f / 60) {
         engine::Time::BeginFrame(dt);
-        Tovik::Sdk::Sdks::Pump(dt);
+        scene.RunServices(&engine::SceneService::PreUpdate);  // the SDKs, then pointer events
         scene.Update();
         engine::MainThread::RunPending();
         scene.scheduler().RunFrame();
