@@ -206,6 +206,7 @@ def main():
         "HandOpen": (S, S, lambda x, y: hand(x, y, False)),
         "HandDown": (S, S, lambda x, y: hand(x, y, True)),
         "Star": (S, S, star),
+        "Close": (S, S, lambda x, y: min(segment(x, y, 36, 36, 92, 92, 16), segment(x, y, 36, 92, 92, 36, 16))),
     }
     # Nine-slice borders (left, bottom, right, top pixels) keep the rounded corners round at any size.
     borders = {"Panel": [64, 64, 64, 64], "Button": [80, 79, 80, 79]}

@@ -1,7 +1,14 @@
 #include "ui/LevelUiLevelNumber.h"
 
+#include <string>
+
+#include "engine/canvas/Text.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "game/flow/Data.h"
 
-REFLECT_COMPONENT(LevelUiLevelNumber) {}
+REFLECT_COMPONENT(LevelUiLevelNumber) { type.Field("text", &LevelUiLevelNumber::text); }
 
-void LevelUiLevelNumber::StartLevel() {}
+void LevelUiLevelNumber::StartLevel() {
+    if (!text || !Data::user) return;
+    text->text = "关卡 " + std::to_string(Data::user->level);
+}

@@ -6,19 +6,19 @@ REFLECT_COMPONENT(UiButton) {}
 
 void UiButton::SetActive(bool active) { SetEnabled(active); }
 
-void UiButton::OnPointerDown() {
+void UiButton::OnPointerDown(engine::PointerEventData&) {
     if (!isActiveAndEnabled()) return;
     justPointerDown = true;
     pointerDown = true;
 }
 
-void UiButton::OnPointerUp() {
+void UiButton::OnPointerUp(engine::PointerEventData&) {
     if (!isActiveAndEnabled()) return;
     justPointerUp = true;
     pointerDown = false;
 }
 
-void UiButton::OnPointerClick() {
+void UiButton::OnPointerClick(engine::PointerEventData&) {
     if (!isActiveAndEnabled()) return;
     justClicked = true;
 }

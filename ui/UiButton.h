@@ -1,10 +1,14 @@
 #pragma once
+#include "engine/canvas/EventHandlers.h"
 #include "engine/core/Component.h"
 
 /// Every on-screen button of the game. It records pointer events in four flags that game
 /// routines poll once per frame; buttons are never wired to callbacks. The `just` flags last one
 /// frame: they are lowered after all per-frame updates of the frame that raised them.
-class UiButton : public engine::Component {
+class UiButton : public engine::Component,
+                 public engine::IPointerDownHandler,
+                 public engine::IPointerUpHandler,
+                 public engine::IPointerClickHandler {
 public:
     /// Lowers the one-frame flags after every other component's LateUpdate.
     static constexpr int executionOrder = 10000;
@@ -22,9 +26,9 @@ public:
     void SetActive(bool active);
 
     // ---- pointer events, delivered by the canvas event system ----
-    void OnPointerDown();
-    void OnPointerUp();
-    void OnPointerClick();
+    void OnPointerDown(engine::PointerEventData& eventData) override;
+    void OnPointerUp(engine::PointerEventData& eventData) override;
+    void OnPointerClick(engine::PointerEventData& eventData) override;
 
     void OnEnable() override;
     void OnDisable() override;

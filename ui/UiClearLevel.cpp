@@ -1,6 +1,10 @@
 #include "ui/UiClearLevel.h"
 
 #include "engine/reflect/TypeRegistry.h"
+#include "game/flow/Data.h"
+#include "ui/UiManager.h"
+#include "ui/UiNextLevelWindow.h"
+#include "util/ResourcesUtil.h"
 
 REFLECT_COMPONENT(UiClearLevel) { type.Field("_root", &UiClearLevel::_root); }
 
@@ -9,7 +13,17 @@ void UiClearLevel::StartLevel() { Hide(); }
 
 engine::Routine UiClearLevel::CoClearLevel(std::function<void()> onRetry) {
     if (_root) _root->SetActive(true);
-    co_yield nullptr;
+    auto group = Data::user ? Data::user->nextLevelUiTest : AbTest::NextLevelUiTest::None;
+    if (group == AbTest::NextLevelUiTest::None) {
+        co_yield nullptr;
+    } else {
+        engine::Transform* windowRoot = Data::game && Data::game->ui ? Data::game->ui->windowRoot.get() : nullptr;
+        engine::Ref<UiNextLevelWindow> window = ResourcesUtil::Instantiate<UiNextLevelWindow>("Ui/UiNextLevelWindow", windowRoot);
+        if (window) {
+            if (group == AbTest::NextLevelUiTest::MRec) co_yield window->CoOpen(std::move(onRetry));
+            else co_yield window->CoOpenSimpleUi(std::move(onRetry));
+        }
+    }
     Hide();
 }
 

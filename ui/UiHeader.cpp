@@ -1,7 +1,8 @@
 #include "ui/UiHeader.h"
 
-#include "ui/UiLevelNumber.h"
+#include "engine/canvas/Text.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "ui/UiLevelNumber.h"
 
-REFLECT_COMPONENT(UiHeader) {}
+REFLECT_COMPONENT(UiHeader) { type.Field("text", &UiHeader::text); }
 REFLECT_COMPONENT(UiLevelNumber) {}

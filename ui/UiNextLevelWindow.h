@@ -2,8 +2,11 @@
 #include <functional>
 
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "ui/UiCurve.h"
+
+class UiButton;
 
 /// The window after a clear ("Ui/UiNextLevelWindow"): a medium-rectangle advertisement beside
 /// Next and Retry buttons. A new instance is made under UiManager::windowRoot for every clear and
@@ -25,4 +28,10 @@ public:
     engine::Routine CoOpenSimpleUi(std::function<void()> onRetry);
     /// Shield fade, logo slide, then the buttons pop in one after the other.
     engine::Routine CoPlayShowAnimation();
+
+private:
+    /// Polls the two buttons once per frame; on the step after a click swaps the MRec back for
+    /// the banner and destroys the window. Retry wins when both are clicked in one frame.
+    engine::Routine CoWaitForButtons(engine::Ref<UiButton> nextButton, engine::Ref<UiButton> retryButton,
+                                     std::function<void()> onRetry);
 };

@@ -1,0 +1,258 @@
+#!/usr/bin/env python3
+"""Writes the UI templates (assets/Ui/*.json): the UI canvas with its fixed screens, the level UI
+and the three windows. Layout is in canvas units of the 1080 x 1920 reference screen.
+    python3 tools/make_ui_templates.py [output_dir]
+"""
+import json
+import os
+import sys
+
+# ---- palette: bright and friendly ----
+SKY = "#4FC3F7"
+SKY_DARK = "#0288D1"
+SUN = "#FFD54F"
+CORAL = "#FF7043"
+GRASS = "#66BB6A"
+WHITE = "#FFFFFF"
+INK = "#37474F"
+SHADE = "#1A237E99"
+
+UPPER_CENTER, MIDDLE_CENTER, MIDDLE_LEFT = 1, 4, 3
+
+
+def rect(anchor_min=(0.5, 0.5), anchor_max=None, pivot=(0.5, 0.5), pos=(0, 0), size=(100, 100)):
+    return {"type": "RectTransform", "anchorMin": list(anchor_min), "anchorMax": list(anchor_max or anchor_min),
+            "pivot": list(pivot), "anchoredPosition": list(pos), "sizeDelta": list(size)}
+
+
+def stretch():
+    return rect((0, 0), (1, 1), size=(0, 0))
+
+
+# An Image's own "type" field shares its key with the component's type name, so templates cannot
+# choose nine-slice drawing yet; rounded shapes are stretched whole until they can.
+NINE_SLICE_IN_TEMPLATES = False
+
+
+def image(sprite=None, color=WHITE, sliced=False, raycast=True):
+    c = {"type": "Image", "color": color, "raycastTarget": raycast}
+    if sprite:
+        c["sprite"] = "Ui/Sprites/" + sprite
+    return c
+
+
+def text(value, size, color=INK, align=MIDDLE_CENTER):
+    return {"type": "Text", "text": value, "fontSize": size, "color": color, "alignment": align, "raycastTarget": False}
+
+
+def node(name, components, children=None, active=None):
+    n = {"name": name, "components": components}
+    if children:
+        n["children"] = children
+    if active is not None:
+        n["active"] = active
+    return n
+
+
+def window_root(name, components, children):
+    """A template root that fills its parent. The root's RectTransform comes from a nested
+    template: a RectTransform added by the root node itself replaces the Transform that the
+    template's references are resolved from, so every reference of the file would be lost."""
+    n = {"template": "Ui/Parts/StretchRect", "name": name, "components": components}
+    if children:
+        n["children"] = children
+    return n
+
+
+def stretch_rect_part():
+    return node("StretchRect", [stretch()])
+
+
+def ref(path, component=None):
+    r = {"ref": path}
+    if component:
+        r["component"] = component
+    return r
+
+
+def label(name, value, size, color=INK):
+    return node(name, [stretch(), text(value, size, color)])
+
+
+def icon(name, sprite, size, pos=(0, 0), color=WHITE):
+    return node(name, [rect(pos=pos, size=size), image(sprite, color, raycast=False)])
+
+
+# ---- the templates ----
+
+def ui_root():
+    header = node("Header", [rect((0, 1), (1, 1), (0.5, 1), (0, 0), (0, 40)), {"type": "UiHeader", "text": ref("Header/Text")}],
+                  [node("Text", [stretch(), text("", 28, WHITE)])])
+    clear = node("ClearLevel", [stretch(), {"type": "UiClearLevel", "_root": ref("ClearLevel/Root")}], [
+        node("Root", [rect((0.5, 0.5), None, (0.5, 0.5), (0, 360), (820, 240)), image("Button", SUN, True, False)], [
+            icon("StarLeft", "Star", (150, 150), (-330, 70), WHITE),
+            icon("StarRight", "Star", (150, 150), (330, 70), WHITE),
+            label("Text", "过关！", 110, INK),
+        ], active=False)])
+    fail = node("FailLevel", [stretch(), {"type": "UiFailLevel", "_root": ref("FailLevel/Root")}], [
+        node("Root", [rect((0.5, 0.5), None, (0.5, 0.5), (0, 360), (820, 240)), image("Button", CORAL, True, False)], [
+            label("Text", "再试一次", 100, WHITE),
+        ], active=False)])
+    cursor = node("Cursor", [stretch(), {"type": "UiCursor", "_root": ref("Cursor/Root"),
+                                         "_pointerUpImage": ref("Cursor/Root/PointerUp", "Image"),
+                                         "_pointerDownImage": ref("Cursor/Root/PointerDown", "Image"),
+                                         "_pointerUpDuration": 0.2}], [
+        node("Root", [rect(size=(0, 0))], [
+            node("PointerUp", [rect(pivot=(0.35, 0.9), size=(150, 150)), image("HandOpen", "#FFFFFFE6", raycast=False)],
+                 active=False),
+            node("PointerDown", [rect(pivot=(0.35, 0.9), size=(150, 150)), image("HandDown", "#FFFFFFE6", raycast=False)],
+                 active=False),
+        ])])
+    return window_root("UiRoot", [
+        {"type": "Canvas", "sortingOrder": 0},
+        {"type": "CanvasScaler", "uiScaleMode": 1, "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5},
+        {"type": "UiManager", "header": ref("Header", "UiHeader"), "levelUiRoot": ref("LevelUiRoot"),
+         "clearLevel": ref("ClearLevel", "UiClearLevel"), "failLevel": ref("FailLevel", "UiFailLevel"),
+         "cursor": ref("Cursor", "UiCursor"), "windowRoot": ref("WindowRoot")},
+    ], [
+        # The whole screen takes the touches that miss every button.
+        node("InputArea", [stretch(), image(None, "#00000000"), {"type": "InputManager"}]),
+        node("LevelUiRoot", [stretch()]),
+        header, clear, fail,
+        node("WindowRoot", [stretch()]),
+        cursor,
+    ])
+
+
+def round_button(name, component, sprite, color, pos, anchor, pivot):
+    return node(name, [rect(anchor, None, pivot, pos, (150, 150)), image("Circle", color), {"type": component}],
+                [icon("Icon", sprite, (96, 96))])
+
+
+def level_ui():
+    return window_root("LevelUi", [
+        {"type": "LevelUi", "uiRoot": ref("UiRoot"), "levelNumber": ref("LevelNumber", "LevelUiLevelNumber"),
+         "retryButton": ref("RetryButton", "LevelUiRetryButton"), "settingButton": ref("SettingButton", "LevelUiSettingButton")},
+    ], [
+        node("UiRoot", [stretch()]),
+        node("LevelNumber", [rect((0.5, 1), None, (0.5, 1), (0, -70), (460, 130)), image("Button", "#FFFFFFD9", True, False),
+                             {"type": "LevelUiLevelNumber", "text": ref("LevelNumber/Text", "Text")}],
+             [label("Text", "关卡 1", 64, SKY_DARK)]),
+        round_button("RetryButton", "LevelUiRetryButton", "Retry", CORAL, (50, -60), (0, 1), (0, 1)),
+        round_button("SettingButton", "LevelUiSettingButton", "Gear", SKY, (-50, -60), (1, 1), (1, 1)),
+    ])
+
+
+def wide_button(name, caption, color, pos, size=(620, 170), text_color=WHITE, sprite="Play"):
+    return node(name, [rect(pos=pos, size=size), image("Button", color, True), {"type": "UiButton"}], [
+        icon("Icon", sprite, (90, 90), (-size[0] / 2 + 95, 0), text_color),
+        node("Text", [rect(pos=(50, 0), size=(size[0] - 200, size[1])), text(caption, 72, text_color)]),
+    ])
+
+
+def next_level_window():
+    logo = node("Logo", [rect(pos=(0, 560), size=(860, 300)), image("Button", SUN, True, False)], [
+        icon("StarLeft", "Star", (170, 170), (-350, 90)),
+        icon("StarRight", "Star", (170, 170), (350, 90)),
+        label("Text", "太棒了！", 120, INK),
+    ])
+    full = node("Root", [stretch()], [
+        logo,
+        wide_button("NextButton", "下一关", GRASS, (0, 200)),
+        wide_button("RetryButton", "再玩一次", WHITE, (0, 0), (620, 150), SKY_DARK, "Retry"),
+    ])
+    simple = node("SimpleUiRoot", [stretch(), {"type": "CanvasGroup", "alpha": 1}], [
+        node("Backdrop", [stretch(), image(None, SHADE)]),
+        node("Title", [rect(pos=(0, 520), size=(900, 200)), text("过关！", 120, WHITE)]),
+        wide_button("NextButton", "下一关", GRASS, (0, 200)),
+        wide_button("RetryButton", "再玩一次", WHITE, (0, 0), (620, 150), SKY_DARK, "Retry"),
+    ], active=False)
+    return window_root("UiNextLevelWindow", [
+        {"type": "UiNextLevelWindow", "logoShowDuration": 0.25, "buttonShowDelay": 0.35, "buttonShowInterval": 0.2,
+         "buttonScaleDuration": 0.18},
+    ], [
+        node("Shield", [stretch(), image(None, SHADE), {"type": "CanvasGroup", "alpha": 1}]),
+        full,
+        simple,
+    ])
+
+
+CREDITS = ("Ragdoll — 一款休闲物理游戏\n"
+           "使用：SDL2 · Bullet Physics · OpenAL Soft · FreeType · fontconfig · libsndfile · "
+           "nlohmann/json · stb · SQLite · CLI11 · 文泉驿微米黑 (WenQuanYi Micro Hei)")
+
+
+def setting_toggle(name, component, on_sprite, off_sprite, caption, color, own_refs):
+    comp = {"type": component, "_onSprite": "Ui/Sprites/" + on_sprite, "_offSprite": "Ui/Sprites/" + off_sprite}
+    if own_refs:
+        base = "Root/List/" + name + "/"
+        comp["_iconImage"] = ref(base + "Icon", "Image")
+        comp["_text"] = ref(base + "Text", "Text")
+    return node(name, [rect((0.5, 1), None, (0.5, 1), size=(800, 140)), image("Button", color, True), comp], [
+        node("Icon", [rect((0, 0.5), None, (0.5, 0.5), (90, 0), (96, 96)), image(on_sprite, WHITE, raycast=False)]),
+        node("Text", [rect((0, 0), (1, 1), (0.5, 0.5), (60, 0), (-120, 0)), text(caption, 60, WHITE)]),
+    ])
+
+
+def setting_window():
+    credit = node("CreditButton", [rect((0.5, 1), None, (0.5, 1), size=(800, 100)), image("Button", SUN, True),
+                                   {"type": "UiSettingCreditButton"}], [
+        node("ButtonRoot", [stretch()], [
+            icon("Icon", "Info", (64, 64), (-300, 0), INK),
+            node("Text", [stretch(), text("制作人员", 52, INK)]),
+        ]),
+        node("CreditRoot", [rect((0, 0), (1, 1), size=(-60, -30)), text(CREDITS, 34, INK)], active=False),
+    ])
+    listing = node("List", [rect((0.5, 1), None, (0.5, 1), (0, -220), (800, 0)),
+                            {"type": "VerticalLayoutGroup", "spacing": 36, "childAlignment": UPPER_CENTER,
+                             "childControlWidth": False, "childControlHeight": False,
+                             "childForceExpandWidth": False, "childForceExpandHeight": False},
+                            {"type": "ContentSizeFitter", "verticalFit": 2}], [
+        setting_toggle("SoundButton", "UiSettingSoundButton", "SoundOn", "SoundOff", "声音：开启", SKY, False),
+        setting_toggle("VibrationButton", "UiSettingVibrationButton", "VibrationOn", "VibrationOff", "振动：开启", GRASS, True),
+        credit,
+    ])
+    panel = node("Root", [rect(pos=(0, 60), size=(920, 1000)), image("Panel", WHITE, True)], [
+        node("Header", [rect((0, 1), (1, 1), (0.5, 1), (0, 0), (0, 170)), image("Panel", SKY, True, False)], [
+            node("Title", [stretch(), text("设置", 80, WHITE)]),
+        ]),
+        node("CloseButton", [rect((1, 1), None, (0.5, 0.5), (-40, -40), (130, 130)), image("Circle", CORAL),
+                             {"type": "UiButton"}], [icon("Icon", "Close", (80, 80))]),
+        listing,
+    ])
+    return window_root("UiSettingWindow", [{"type": "UiSettingWindow"}], [
+        node("Shield", [stretch(), image(None, SHADE)]),
+        panel,
+    ])
+
+
+def no_connection_window():
+    return window_root("UiNoConnectionWindow", [{"type": "UiNoConnectionWindow"}], [
+        node("Shield", [stretch(), image(None, SHADE)]),
+        node("Root", [rect(size=(860, 560)), image("Panel", WHITE, True)], [
+            node("Header", [rect((0, 1), (1, 1), (0.5, 1), (0, 0), (0, 160)), image("Panel", CORAL, True, False)], [
+                node("Title", [stretch(), text("没有网络连接", 68, WHITE)]),
+            ]),
+            node("Text", [rect((0, 0), (1, 1), (0.5, 0.5), (0, -70), (-100, -220)),
+                          text("请检查网络设置。\n连接恢复后将自动继续。", 52, INK)]),
+        ]),
+    ])
+
+
+def main():
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "assets", "Ui")
+    os.makedirs(out, exist_ok=True)
+    os.makedirs(os.path.join(out, "Parts"), exist_ok=True)
+    for name, tree in [("Parts/StretchRect", stretch_rect_part()), ("UiRoot", ui_root()), ("LevelUi", level_ui()), ("UiNextLevelWindow", next_level_window()),
+                       ("UiSettingWindow", setting_window()), ("UiNoConnectionWindow", no_connection_window())]:
+        path = os.path.join(out, name + ".json")
+        with open(path + ".tmp", "w", encoding="utf-8") as f:
+            json.dump(tree, f, ensure_ascii=False, indent=1)
+            f.write("\n")
+        os.replace(path + ".tmp", path)
+        print(name)
+
+
+if __name__ == "__main__":
+    main()
