@@ -1,6 +1,8 @@
 #pragma once
 #include <chrono>
 
+#include "kit/KitText.h"
+
 /// The game-side interstitial pacing record (Data::ad). Creating one starts the pacing clock.
 class AdData {
 public:
@@ -13,7 +15,14 @@ public:
     /// Minimum seconds between two interstitials.
     float interstitialDuration = 30;
 
-    AdData() : _interstitialTime(Clock::now()) {}
+    AdData() : _interstitialTime(Tovik::KitClock::Now()) {}
+
+    /// More than `interstitialDuration` seconds have passed since the pacing clock last restarted.
+    bool IsShowInterstitial() const;
+    /// Restarts the pacing clock after an interstitial.
+    void OnInterstitialAdEnd() { _interstitialTime = Tovik::KitClock::Now(); }
+    /// Restarts the pacing clock after a rewarded advertisement.
+    void OnRewardedAdEnd() { _interstitialTime = Tovik::KitClock::Now(); }
 
 private:
     /// When the pacing clock last restarted.
