@@ -75,9 +75,4 @@ bool KitSettings::GetBool(const nlohmann::json& section, std::string_view sectio
 
 std::string KitSettings::AppVersion() { return GetString(Section("app"), "app", "version", "1.0.0"); }
 
-std::string KitSettings::Mask(std::string_view secret) {
-    if (secret.empty()) return "(empty)";
-    return "(" + std::to_string(secret.size()) + " characters, hidden)";
-}
-
 } // namespace Tovik

@@ -31,9 +31,6 @@ public:
 
     /// The application version, "app.version" of the file ("1.0.0" when absent).
     static std::string AppVersion();
-
-    /// A secret shown in logs: its length and nothing of its text.
-    static std::string Mask(std::string_view secret);
 };
 
 } // namespace Tovik

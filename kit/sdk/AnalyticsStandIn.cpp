@@ -45,6 +45,9 @@ IAnalyticsSdk::DependencyStatus AnalyticsStandIn::ParseStatus(std::string_view n
     return DependencyStatus::UnavailableOther;
 }
 
+// The store is made first so that it outlives this stand-in, whose workers may still write to it.
+AnalyticsStandIn::AnalyticsStandIn() { EventStore::Shared(); }
+
 AnalyticsStandIn::~AnalyticsStandIn() {
     for (auto& worker : _workers)
         if (worker.joinable()) worker.join();

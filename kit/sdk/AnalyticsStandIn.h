@@ -14,7 +14,7 @@ namespace Tovik::Sdk {
 /// `checkDelay` (s, default 0.2) and `checkStatus` (a status name, default "Available").
 class AnalyticsStandIn final : public IAnalyticsSdk {
 public:
-    AnalyticsStandIn() = default;
+    AnalyticsStandIn();
     /// Joins a check still running; its completion is then never delivered.
     ~AnalyticsStandIn() override;
 
