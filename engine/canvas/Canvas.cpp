@@ -13,7 +13,7 @@ namespace engine {
 REFLECT_COMPONENT(Canvas) { type.Field("sortingOrder", &Canvas::sortingOrder); }
 
 void Canvas::Awake() {
-    if (!dynamic_cast<RectTransform*>(&transform())) gameObject().AddComponent<RectTransform>();
+    if (!RectTransform::Of(&transform())) gameObject().AddComponent<RectTransform>();
 }
 
 void Canvas::OnEnable() {
@@ -45,7 +45,7 @@ RectTransform& Canvas::rectTransform() const { return static_cast<RectTransform&
 void Canvas::FitToScreen(Vector2 screen) {
     if (CanvasScaler* scaler = GetComponent<CanvasScaler>(); scaler && scaler->enabled())
         SetScaleFactor(scaler->ComputeScaleFactor(screen));
-    RectTransform* rt = dynamic_cast<RectTransform*>(&transform());
+    RectTransform* rt = RectTransform::Of(&transform());
     if (!rt) return;
     float s = _scaleFactor;
     rt->anchorMin = rt->anchorMax = Vector2::zero;

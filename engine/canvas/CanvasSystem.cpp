@@ -10,25 +10,55 @@
 #include "engine/canvas/RectTransform.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/platform/Device.h"
+#include "engine/render/UiBatch.h"
 
 namespace engine {
 
 namespace {
 Vector2 ScreenSize() { return {float(Device::screenWidth()), float(Device::screenHeight())}; }
 
-void CollectTree(const Transform& t, std::vector<Graphic*>& out) {
+// One walk gives draw order, and the group alpha and raycast blocking every graphic inherits.
+void CollectTree(const Transform& t, float alpha, bool blocks, float scale, std::vector<CanvasSystem::Entry>& out) {
     const GameObject& go = t.gameObject();
     if (!go.activeInHierarchy()) return;
-    for (auto& c : go.components())
-        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled()) out.push_back(g);
-    for (Transform* child : t.children()) CollectTree(*child, out);
+    // Groups apply to the graphics on their own object too, so they are read first.
+    Graphic* graphics[4];
+    int count = 0;
+    for (auto& owned : go.components()) {
+        Component* c = owned.get();
+        if (c == &t || !c->enabled()) continue;
+        if (auto* g = dynamic_cast<Graphic*>(c)) {
+            if (count < 4) graphics[count++] = g;
+        } else if (auto* group = dynamic_cast<const CanvasGroup*>(c)) {
+            alpha = group->ignoreParentGroups ? group->alpha : alpha * group->alpha;
+            blocks = group->ignoreParentGroups ? group->blocksRaycasts : blocks && group->blocksRaycasts;
+        }
+    }
+    for (int i = 0; i < count; ++i) out.push_back({graphics[i], alpha, blocks, scale});
+    for (Transform* child : t.children()) CollectTree(*child, alpha, blocks, scale, out);
 }
 } // namespace
 
-CanvasSystem::CanvasSystem(Scene& scene) : _scene(scene) {}
+CanvasSystem::CanvasSystem(Scene& scene) : _scene(scene), _self(std::make_shared<CanvasSystem*>(this)) { EnsureSubmitter(); }
+
+CanvasSystem::~CanvasSystem() { *_self = nullptr; }
+
+void CanvasSystem::EnsureSubmitter() {
+    if (_submitting || !CanvasDraw::Available()) return;
+    _submitting = true;
+    std::shared_ptr<CanvasSystem*> self = _self;
+    UiBatch::AddSubmitter(_scene, [self](UiBatch& batch) {
+        CanvasSystem* system = *self;
+        if (!system || system->RootCanvases().empty()) return;
+        if (system->_layoutFrame != Time::frameCount) system->UpdateLayout();
+        CanvasDraw::Submit(system->BuildDrawList(), batch);
+    });
+}
 
 void CanvasSystem::Register(Canvas& canvas) {
+    EnsureSubmitter();
     for (auto& c : _canvases)
         if (c.get() == &canvas) return;
     _canvases.emplace_back(&canvas);
@@ -56,22 +86,19 @@ void CanvasSystem::UpdateLayout() {
     }
 }
 
-void CanvasSystem::CollectGraphics(std::vector<Graphic*>& out) const {
+void CanvasSystem::CollectGraphics(std::vector<Entry>& out) const {
     out.clear();
-    for (Canvas* canvas : RootCanvases()) CollectTree(canvas->transform(), out);
+    for (Canvas* canvas : RootCanvases()) CollectTree(canvas->transform(), 1, true, canvas->scaleFactor(), out);
 }
 
 const UiDrawList& CanvasSystem::BuildDrawList() {
     _drawList.Clear();
     CollectGraphics(_graphics);
-    for (Graphic* g : _graphics) {
-        float alpha = CanvasGroup::EffectiveAlpha(g->gameObject());
-        if (alpha <= 0 || !g->rectTransform()) continue;
-        Canvas* canvas = g->canvas();
-        float scale = canvas ? canvas->rootCanvas().scaleFactor() : 1.0f;
-        _drawList.BeginElement(g->instanceId());
-        UiMeshBuilder builder(_drawList, g->transform().localToWorldMatrix(), alpha, scale);
-        g->PopulateMesh(builder);
+    for (const Entry& e : _graphics) {
+        if (e.alpha <= 0 || !e.graphic->rectTransform()) continue;
+        _drawList.BeginElement(e.graphic->instanceId());
+        UiMeshBuilder builder(_drawList, e.graphic->transform().localToWorldMatrix(), e.alpha, e.scale);
+        e.graphic->PopulateMesh(builder);
     }
     return _drawList;
 }
@@ -80,8 +107,8 @@ void CanvasSystem::RaycastAll(Vector2 screenPoint, std::vector<RaycastResult>& o
     out.clear();
     CollectGraphics(_graphics);
     for (auto it = _graphics.rbegin(); it != _graphics.rend(); ++it) {
-        Graphic* g = *it;
-        if (!g->raycastTarget || !CanvasGroup::BlocksRaycasts(g->gameObject())) continue;
+        Graphic* g = it->graphic;
+        if (!g->raycastTarget || !it->blocksRaycasts) continue;
         if (g->Raycast(screenPoint)) out.push_back({&g->gameObject(), g, screenPoint});
     }
 }
@@ -89,17 +116,19 @@ void CanvasSystem::RaycastAll(Vector2 screenPoint, std::vector<RaycastResult>& o
 RaycastResult CanvasSystem::Raycast(Vector2 screenPoint) {
     CollectGraphics(_graphics);
     for (auto it = _graphics.rbegin(); it != _graphics.rend(); ++it) {
-        Graphic* g = *it;
-        if (!g->raycastTarget || !CanvasGroup::BlocksRaycasts(g->gameObject())) continue;
+        Graphic* g = it->graphic;
+        if (!g->raycastTarget || !it->blocksRaycasts) continue;
         if (g->Raycast(screenPoint)) return {&g->gameObject(), g, screenPoint};
     }
     return {};
 }
 
-void CanvasSystem::Render() {
-    if (!CanvasDraw::Available() || RootCanvases().empty()) return;
+void CanvasSystem::PostLateUpdate() {
+    if (_canvases.empty()) return;
     UpdateLayout();
-    CanvasDraw::Draw(BuildDrawList(), ScreenSize());
+    _layoutFrame = Time::frameCount;
 }
+
+void CanvasSystem::Render() { EnsureSubmitter(); }
 
 } // namespace engine

@@ -11,12 +11,12 @@ REFLECT_COMPONENT(ContentSizeFitter) {
 }
 
 void ContentSizeFitter::SetLayout(int axis) {
-    auto* rt = dynamic_cast<RectTransform*>(&transform());
+    auto* rt = RectTransform::Of(&transform());
     if (!rt) return;
     FitMode mode = axis == 0 ? horizontalFit : verticalFit;
     if (mode == FitMode::Unconstrained) return;
     float size = mode == FitMode::MinSize ? LayoutRebuilder::GetMinSize(*rt, axis) : LayoutRebuilder::GetPreferredSize(*rt, axis);
-    rt->SetSizeWithCurrentAnchors(axis == 0 ? RectTransform::Axis::Horizontal : RectTransform::Axis::Vertical, size);
+    rt->SetSizeFields(axis == 0 ? RectTransform::Axis::Horizontal : RectTransform::Axis::Vertical, size, rt->parentRect());
 }
 
 } // namespace engine

@@ -3,17 +3,14 @@
 #include "engine/canvas/CanvasSystem.h"
 #include "engine/canvas/EventHandlers.h"
 #include "engine/canvas/ExecuteEvents.h"
-#include "engine/canvas/PointerInput.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/render/Input.h"
 
 namespace engine {
 
 EventSystem::EventSystem(Scene& scene) : _scene(scene) {
-    // Events that came before this scene existed belong to someone else.
-    const auto& events = PointerInput::events();
-    if (!events.empty()) _lastSerial = events.back().serial;
-    _lastPosition = PointerInput::position();
+    _lastPosition = Input::mousePosition();
     for (int b = 0; b < 3; ++b) _data[b].button = PointerEventData::InputButton(b);
 }
 
@@ -22,41 +19,45 @@ EventSystem* EventSystem::current() {
     return s ? &s->Service<EventSystem>() : nullptr;
 }
 
-bool EventSystem::IsPointerOverGameObject() { return _scene.Service<CanvasSystem>().Raycast(PointerInput::position()).isValid(); }
+bool EventSystem::IsPointerOverGameObject() { return _scene.Service<CanvasSystem>().Raycast(Input::mousePosition()).isValid(); }
 
 void EventSystem::PreUpdate() { ProcessPointerEvents(); }
 
 void EventSystem::ProcessPointerEvents() {
-    const auto& events = PointerInput::events();
-    bool pending = !events.empty() && events.back().serial > _lastSerial;
-    if (!pending) return;
+    if (_processedFrame == Time::frameCount) return;
+    _processedFrame = Time::frameCount;
+    Vector2 position = Input::mousePosition();
+    bool anyChange = position != _lastPosition;
+    for (int b = 0; b < 3; ++b)
+        anyChange = anyChange || Input::GetMouseButtonDown(b) || Input::GetMouseButtonUp(b) || _pressed[b];
+    if (!anyChange) return;
     _scene.Service<CanvasSystem>().UpdateLayout();
-    // Moves between presses and releases are merged, so handlers see one drag per batch of motion.
-    // Copy first: a handler may feed the pointer (tests do) while we walk the list.
-    std::vector<PointerInput::Event> batch;
-    for (const auto& e : events)
-        if (e.serial > _lastSerial) batch.push_back(e);
-    _lastSerial = batch.back().serial;
-    Vector2 moveTarget = _lastPosition;
-    bool moved = false;
-    for (const auto& e : batch) {
-        if (e.type == PointerInput::Event::Type::Move) {
-            moveTarget = e.position;
-            moved = true;
-            continue;
+
+    // Motion first: a press held from before drags up to here, and a release lands where the pointer is.
+    ProcessMove(position);
+    for (int b = 0; b < 3; ++b) {
+        bool down = Input::GetMouseButtonDown(b), up = Input::GetMouseButtonUp(b), held = Input::GetMouseButton(b);
+        if (down && up) {
+            // Both within one frame: held now means it was let go and pressed again, else pressed and let go.
+            if (held) {
+                ProcessRelease(b, position);
+                ProcessPress(b, position);
+            } else {
+                ProcessPress(b, position);
+                ProcessRelease(b, position);
+            }
+        } else if (down) {
+            ProcessPress(b, position);
+        } else if (up) {
+            ProcessRelease(b, position);
         }
-        ProcessMove(e.position);
-        moved = false;
-        if (e.type == PointerInput::Event::Type::Down) ProcessPress(e.button, e.position);
-        else ProcessRelease(e.button, e.position);
     }
-    if (moved) ProcessMove(moveTarget);
 }
 
 void EventSystem::MoveButton(PointerEventData& data, Vector2 position) {
     data.delta = position - data.position;
     data.position = position;
-    data.pointerId = PointerInput::pointerId();
+    data.pointerId = -1;  // the mouse, which the first finger also drives
 }
 
 void EventSystem::ProcessMove(Vector2 position) {

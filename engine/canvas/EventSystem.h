@@ -10,8 +10,8 @@ class CanvasSystem;
 class Scene;
 
 /// Delivers the pointer's down, up, click, begin-drag, drag and end-drag events to UI handlers
-/// once per frame, before Update (frame step 3). Reads the frame's events from PointerInput in
-/// order, so a press and release within one frame both arrive.
+/// once per frame, before Update (frame step 3). Reads the pointer from Input (the mouse, which
+/// the first finger also drives); a press and a release within one frame both arrive.
 ///
 /// Routing: a press goes to the topmost raycast target under the pointer, then to the nearest
 /// object at or above it that handles pointer-down (or click); the release goes to that same
@@ -37,7 +37,7 @@ public:
     /// The state of the primary button's pointer (its press, drag, last hit).
     const PointerEventData& pointerData() const { return _data[0]; }
 
-    /// Processes the pointer events that arrived since the last call (the frame hook).
+    /// Processes this frame's pointer changes (once per frame; the frame hook).
     void ProcessPointerEvents();
     void PreUpdate() override;
 
@@ -52,7 +52,7 @@ private:
     bool _pressed[3] = {};
     Ref<GameObject> _lastPressed[3];  ///< for counting repeated clicks
     Vector2 _lastPosition;
-    uint64_t _lastSerial = 0;
+    int _processedFrame = -1;
 };
 
 } // namespace engine

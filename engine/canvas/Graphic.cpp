@@ -29,7 +29,7 @@ void UiMeshBuilder::AddRect(float x0, float y0, float x1, float y1, float u0, fl
     AddQuad(corners, uvs, color, texture);
 }
 
-RectTransform* Graphic::rectTransform() const { return dynamic_cast<RectTransform*>(&transform()); }
+RectTransform* Graphic::rectTransform() const { return RectTransform::Of(&transform()); }
 
 Canvas* Graphic::canvas() const { return GetComponentInParent<Canvas>(); }
 

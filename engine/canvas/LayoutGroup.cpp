@@ -31,28 +31,30 @@ REFLECT_COMPONENT(HorizontalLayoutGroup) { type.Base<HorizontalOrVerticalLayoutG
 
 RectTransform& LayoutGroup::rect() const { return static_cast<RectTransform&>(transform()); }
 
-std::vector<RectTransform*> LayoutGroup::LayoutChildren() const {
-    std::vector<RectTransform*> out;
+const std::vector<RectTransform*>& LayoutGroup::LayoutChildren() {
+    if (_childrenPass == LayoutRebuilder::passId() && LayoutRebuilder::inPass()) return _children;
+    _childrenPass = LayoutRebuilder::passId();
+    std::vector<RectTransform*>& out = _children;
+    out.clear();
     for (Transform* child : transform().children()) {
-        auto* rt = dynamic_cast<RectTransform*>(child);
+        auto* rt = RectTransform::Of(child);
         if (!rt || !rt->gameObject().activeInHierarchy()) continue;
-        LayoutElement* le = rt->gameObject().GetComponent<LayoutElement>();
-        if (le && le->enabled() && le->ignoreLayout) continue;
+        const LayoutElement* le = LayoutRebuilder::Element(*rt);
+        if (le && le->ignoreLayout) continue;
         out.push_back(rt);
     }
     return out;
 }
 
-float LayoutGroup::GetStartOffset(int axis, float requiredSpaceWithoutPadding) const {
+float LayoutGroup::GetStartOffset(int axis, float requiredSpaceWithoutPadding, float available) const {
     float required = requiredSpaceWithoutPadding + (axis == 0 ? padding.horizontal() : padding.vertical());
-    float available = rect().rect().size()[axis];
     float surplus = available - required;
     float alignment = axis == 0 ? HorizontalFraction(childAlignment) : VerticalFractionFromTop(childAlignment);
     return (axis == 0 ? padding.left : padding.top) + surplus * alignment;
 }
 
 void LayoutGroup::SetChildAlongAxis(RectTransform& child, int axis, float pos, float size) {
-    child.SetInsetAndSizeFromParentEdge(axis == 0 ? RectTransform::Edge::Left : RectTransform::Edge::Top, pos, size);
+    child.SetEdgeFields(axis == 0 ? RectTransform::Edge::Left : RectTransform::Edge::Top, pos, size);
 }
 
 void LayoutGroup::SetChildAlongAxis(RectTransform& child, int axis, float pos) {
@@ -84,7 +86,7 @@ void HorizontalOrVerticalLayoutGroup::CalcAlongAxis(int axis, bool isVertical) {
     bool forceExpand = axis == 0 ? childForceExpandWidth : childForceExpandHeight;
     float totalMin = combinedPadding, totalPreferred = combinedPadding, totalFlexible = 0;
     bool across = isVertical != (axis == 1);
-    auto children = LayoutChildren();
+    const auto& children = LayoutChildren();
     for (RectTransform* child : children) {
         float min, preferred, flexible;
         GetChildSizes(*child, axis, controlSize, forceExpand, min, preferred, flexible);
@@ -120,7 +122,7 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
             float min, preferred, flexible;
             GetChildSizes(*child, axis, controlSize, forceExpand, min, preferred, flexible);
             float required = std::clamp(innerSize, min, std::max(min, flexible > 0 ? size : preferred));
-            float start = GetStartOffset(axis, required);
+            float start = GetStartOffset(axis, required, size);
             if (controlSize) {
                 SetChildAlongAxis(*child, axis, start, required);
             } else {
@@ -136,7 +138,7 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
     float surplus = size - totalPreferredSize(axis);
     if (surplus > 0) {
         if (totalFlexibleSize(axis) == 0)
-            pos = GetStartOffset(axis, totalPreferredSize(axis) - (axis == 0 ? padding.horizontal() : padding.vertical()));
+            pos = GetStartOffset(axis, totalPreferredSize(axis) - (axis == 0 ? padding.horizontal() : padding.vertical()), size);
         else
             itemFlexibleMultiplier = surplus / totalFlexibleSize(axis);
     }

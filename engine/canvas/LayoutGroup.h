@@ -34,11 +34,12 @@ public:
     virtual void SetLayout(int axis) = 0;
 
 protected:
-    /// The children that take part: active, with a RectTransform, not ignoring layout.
-    std::vector<RectTransform*> LayoutChildren() const;
+    /// The children that take part: active, with a RectTransform, not ignoring layout (gathered once per pass).
+    const std::vector<RectTransform*>& LayoutChildren();
     RectTransform& rect() const;
-    /// Where content of `requiredSpace` (padding excluded) starts along `axis`, from the left or the top.
-    float GetStartOffset(int axis, float requiredSpaceWithoutPadding) const;
+    /// Where content of `requiredSpace` (padding excluded) starts along `axis`, from the left or the
+    /// top, in a group `available` units long.
+    float GetStartOffset(int axis, float requiredSpaceWithoutPadding, float available) const;
     /// Places a child `pos` units in from the left (axis 0) or top (axis 1), `size` long.
     static void SetChildAlongAxis(RectTransform& child, int axis, float pos, float size);
     /// Places a child keeping its size.
@@ -49,6 +50,8 @@ private:
     float _totalMin[2] = {};
     float _totalPreferred[2] = {};
     float _totalFlexible[2] = {};
+    std::vector<RectTransform*> _children;
+    uint32_t _childrenPass = 0;
 };
 
 /// Stacks children in a row or a column, with spacing, and optionally sizes them.

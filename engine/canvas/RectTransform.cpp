@@ -14,7 +14,7 @@ REFLECT_COMPONENT(RectTransform) {
 }
 
 RectTransform* RectTransform::parentRectTransform() const {
-    return parent() ? dynamic_cast<RectTransform*>(parent()) : nullptr;
+    return RectTransform::Of(parent());
 }
 
 Rect RectTransform::parentRect() const {
@@ -62,7 +62,7 @@ void RectTransform::ApplyTree(const Rect& parent) {
     ApplyWithParentRect(parent);
     Rect own = RectWithParent(parent);
     for (Transform* child : children())
-        if (auto* rt = dynamic_cast<RectTransform*>(child)) rt->ApplyTree(own);
+        if (auto* rt = RectTransform::Of(child)) rt->ApplyTree(own);
 }
 
 void RectTransform::OnTransformChanged() {
@@ -142,14 +142,17 @@ void RectTransform::SetSizeDelta(Vector2 size) {
     Apply();
 }
 
-void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
-    Rect parent = parentRect();
+void RectTransform::SetSizeFields(Axis axis, float size, const Rect& parent) {
     if (axis == Axis::Horizontal) sizeDelta.x = size - parent.width * (anchorMax.x - anchorMin.x);
     else sizeDelta.y = size - parent.height * (anchorMax.y - anchorMin.y);
+}
+
+void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
+    SetSizeFields(axis, size, parentRect());
     Apply();
 }
 
-void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size) {
+void RectTransform::SetEdgeFields(Edge edge, float inset, float size) {
     int axis = (edge == Edge::Top || edge == Edge::Bottom) ? 1 : 0;
     bool fromMax = edge == Edge::Top || edge == Edge::Right;
     float anchor = fromMax ? 1.0f : 0.0f;
@@ -157,6 +160,10 @@ void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float 
     anchorMax[axis] = anchor;
     sizeDelta[axis] = size;
     anchoredPosition[axis] = fromMax ? -inset - size * (1 - pivot[axis]) : inset + size * pivot[axis];
+}
+
+void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size) {
+    SetEdgeFields(edge, inset, size);
     Apply();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <typeinfo>
 
 #include "engine/core/Rect.h"
 #include "engine/core/Transform.h"
@@ -7,6 +8,11 @@
 #include "engine/core/Vector3.h"
 
 namespace engine {
+
+class ContentSizeFitter;
+class Graphic;
+class LayoutElement;
+class LayoutGroup;
 
 /// The placement of a UI element: a rectangle relative to its parent's rectangle. Anchors are
 /// fractions of the parent rectangle (0,0 its bottom-left, 1,1 its top-right); the element's size
@@ -17,7 +23,7 @@ namespace engine {
 /// follows from them is applied by the next layout pass, by any world query here, or at once by
 /// the Set... helpers. Moving the Transform itself (SetLocalPosition, SetPosition) updates
 /// `anchoredPosition` to match.
-class RectTransform : public Transform {
+class RectTransform final : public Transform {
 public:
     enum class Edge { Left, Right, Top, Bottom };
     enum class Axis { Horizontal, Vertical };
@@ -27,6 +33,11 @@ public:
     Vector2 pivot{0.5f, 0.5f};             ///< fraction of the own rectangle that sits at the anchored position
     Vector2 anchoredPosition{};            ///< canvas units from the anchor reference point to the pivot
     Vector2 sizeDelta{100, 100};           ///< canvas units added to the anchored span
+
+    /// `transform` as a RectTransform, or null when it is a plain Transform (cheaper than a dynamic_cast).
+    static RectTransform* Of(Transform* transform) {
+        return transform && typeid(*transform) == typeid(RectTransform) ? static_cast<RectTransform*>(transform) : nullptr;
+    }
 
     // ---- queries ----
     /// The rectangle in local space (relative to the pivot), from the current fields and the parent's rectangle.
@@ -68,6 +79,21 @@ protected:
 
 private:
     friend class LayoutRebuilder;
+    friend class LayoutGroup;
+    friend class ContentSizeFitter;
+    /// The field changes of SetInsetAndSizeFromParentEdge and SetSizeWithCurrentAnchors without
+    /// placing anything: a layout pass places the whole tree once at its end.
+    void SetEdgeFields(Edge edge, float inset, float size);
+    void SetSizeFields(Axis axis, float size, const Rect& parent);
+    /// The layout components of this object, looked up once per layout pass.
+    struct LayoutComponents {
+        uint32_t pass = 0;
+        LayoutElement* element = nullptr;
+        LayoutGroup* group = nullptr;
+        ContentSizeFitter* fitter = nullptr;
+        Graphic* graphic = nullptr;
+    };
+    mutable LayoutComponents _layout;
     /// Writes the local position the fields ask for, given the parent's rectangle.
     void ApplyWithParentRect(const Rect& parent);
     /// Applies the ancestors and this element; returns this element's rectangle.

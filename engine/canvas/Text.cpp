@@ -2,6 +2,7 @@
 
 #include "engine/canvas/Canvas.h"
 #include "engine/canvas/Font.h"
+#include "engine/canvas/LayoutRebuilder.h"
 #include "engine/canvas/RectTransform.h"
 #include "engine/reflect/AssetCodec.h"
 #include "engine/reflect/TypeRegistry.h"
@@ -41,6 +42,8 @@ const Font* Text::activeFont() const {
 }
 
 float Text::CanvasScale() const {
+    // Within a layout pass every element shares the pass's canvas; skip the walk up the tree.
+    if (LayoutRebuilder::inPass()) return LayoutRebuilder::passScaleFactor();
     Canvas* c = canvas();
     return c ? c->rootCanvas().scaleFactor() : 1.0f;
 }
@@ -90,21 +93,35 @@ void Text::PopulateMesh(UiMeshBuilder& builder) {
     }
 }
 
-// Layout asks for the preferred sizes every pass; measuring is cached until the text or its settings change.
-const Text::Preferred& Text::Measure() const {
-    TextGenerator::Settings s = MakeSettings(CanvasScale());
-    if (!_preferred.valid || _preferred.text != text || !SameSettings(_preferred.settings, s)) {
-        _preferred.width = TextGenerator::PreferredWidth(text, s);
-        _preferred.height = TextGenerator::PreferredHeight(text, s);
-        _preferred.text = text;
-        _preferred.settings = s;
-        _preferred.valid = true;
-    }
-    return _preferred;
+TextGenerator::Settings Text::MakeMeasureSettings() const {
+    TextGenerator::Settings s;
+    s.font = activeFont();
+    s.fontSize = fontSize;
+    s.scaleFactor = CanvasScale();
+    s.wrap = horizontalOverflow == HorizontalWrapMode::Wrap;
+    s.lineSpacing = lineSpacing;
+    s.extents = {};
+    return s;
 }
 
-float Text::preferredWidth() const { return Measure().width; }
+// Layout asks for the preferred sizes several times a pass; measuring is cached until the text or
+// what it is measured with changes.
+float Text::preferredWidth() const {
+    TextGenerator::Settings s = MakeMeasureSettings();
+    if (!_preferredWidth.valid || _preferredWidth.text != text || !SameSettings(_preferredWidth.settings, s)) {
+        _preferredWidth = {text, s, TextGenerator::PreferredWidth(text, s), true};
+    }
+    return _preferredWidth.value;
+}
 
-float Text::preferredHeight() const { return Measure().height; }
+float Text::preferredHeight() const {
+    TextGenerator::Settings s = MakeMeasureSettings();
+    RectTransform* rt = rectTransform();
+    s.extents.x = rt ? rt->rect().width : 0;  // the wrapped height depends on the width only
+    if (!_preferredHeight.valid || _preferredHeight.text != text || !SameSettings(_preferredHeight.settings, s)) {
+        _preferredHeight = {text, s, TextGenerator::PreferredHeight(text, s), true};
+    }
+    return _preferredHeight.value;
+}
 
 } // namespace engine

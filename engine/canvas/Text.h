@@ -57,14 +57,17 @@ private:
     };
     Cache _cache;
 
-    struct Preferred {
+    /// A measured size and what it was measured with.
+    struct Measured {
         std::string text;
         TextGenerator::Settings settings;
-        float width = 0, height = 0;
+        float value = 0;
         bool valid = false;
     };
-    const Preferred& Measure() const;
-    mutable Preferred _preferred;
+    /// Settings without the box size (the unwrapped width does not depend on it).
+    TextGenerator::Settings MakeMeasureSettings() const;
+    mutable Measured _preferredWidth;
+    mutable Measured _preferredHeight;
 };
 
 } // namespace engine

@@ -5,11 +5,11 @@
 #include "engine/canvas/CanvasScaler.h"
 #include "engine/canvas/CanvasSystem.h"
 #include "engine/canvas/Image.h"
-#include "engine/canvas/PointerInput.h"
 #include "engine/canvas/RectTransform.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Device.h"
+#include "engine/render/Input.h"
 
 namespace canvas_test {
 
@@ -23,7 +23,7 @@ struct CanvasFixture : ::testing::Test {
 
     void SetUp() override {
         Time::Reset();
-        PointerInput::Reset();
+        Input::Reset();
         SetScreen(1080, 1920);
         GameObject& root = scene.CreateGameObject("Canvas");
         root.AddComponent<RectTransform>();
@@ -31,7 +31,7 @@ struct CanvasFixture : ::testing::Test {
         scaler = root.AddComponent<CanvasScaler>();
     }
     void TearDown() override {
-        PointerInput::Reset();
+        Input::Reset();
         SetScreen(1080, 1920);
     }
 

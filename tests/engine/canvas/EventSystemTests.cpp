@@ -56,16 +56,24 @@ protected:
         button->gameObject().AddComponent<ButtonLike>();
     }
 
-    /// One frame: the pointer events so far are delivered.
+    /// One frame: the pointer changes since the last one are delivered.
     void Frame() {
+        Time::BeginFrame(1.0f / 60);
         scene.Service<EventSystem>().PreUpdate();
-        PointerInput::BeginFrame();
+    }
+    static void Move(Vector2 at) { Input::SetMousePosition(at); }
+    static void Press(Vector2 at) {
+        Input::SetMousePosition(at);
+        Input::SetMouseButton(0, true);
+    }
+    static void Release(Vector2 at) {
+        Input::SetMousePosition(at);
+        Input::SetMouseButton(0, false);
     }
     void Tap(Vector2 at) {
-        PointerInput::Move(at);
-        PointerInput::Press(at);
+        Press(at);
         Frame();
-        PointerInput::Release(at);
+        Release(at);
         Frame();
     }
 };
@@ -81,43 +89,43 @@ TEST_F(EventRoutingTest, TopmostElementTakesThePressAndTheOneBelowGetsNothing) {
 }
 
 TEST_F(EventRoutingTest, ReleaseGoesToThePressedElementAndClicksOnlyOverIt) {
-    PointerInput::Press({540, 960});
+    Press({540, 960});
     Frame();
-    PointerInput::Move({100, 100});
-    PointerInput::Release({100, 100});
+    Move({100, 100});
+    Release({100, 100});
     Frame();
     // Moved away before the release: an up but no click, and nothing for the element below.
     EXPECT_EQ(Journal(), (Events{"Button down", "Button up"}));
 
     // Leaving and coming back before the release still clicks.
     Journal().clear();
-    PointerInput::Press({540, 960});
+    Press({540, 960});
     Frame();
-    PointerInput::Move({545, 960});
+    Move({545, 960});
     Frame();
-    PointerInput::Release({545, 960});
+    Release({545, 960});
     Frame();
     EXPECT_EQ(Journal(), (Events{"Button down", "Button up", "Button click"}));
 }
 
 TEST_F(EventRoutingTest, PressAndReleaseWithinOneFrameAreBothDelivered) {
-    PointerInput::Press({100, 100});
-    PointerInput::Release({100, 100});
+    Press({100, 100});
+    Release({100, 100});
     Frame();
     EXPECT_EQ(Journal(), (Events{"Background down", "Background up", "Background click"}));
 }
 
 TEST_F(EventRoutingTest, DragBeginsPastTheThresholdAndEndsAfterTheRelease) {
-    PointerInput::Press({100, 100});
+    Press({100, 100});
     Frame();
-    PointerInput::Move({105, 100});  // under the 10-pixel threshold
+    Move({105, 100});  // under the 10-pixel threshold
     Frame();
-    PointerInput::Move({120, 100});
-    PointerInput::Move({130, 100});  // two moves in one frame make one drag event
+    Move({120, 100});
+    Move({130, 100});  // two moves in one frame make one drag event
     Frame();
-    PointerInput::Move({160, 100});
+    Move({160, 100});
     Frame();
-    PointerInput::Release({160, 100});
+    Release({160, 100});
     Frame();
     EXPECT_EQ(Journal(), (Events{"Background down", "Background begin-drag", "Background drag 130", "Background drag 160",
                                  "Background up", "Background click", "Background end-drag"}));
@@ -130,11 +138,11 @@ TEST_F(EventRoutingTest, DraggingAnotherElementCancelsTheButtonsClick) {
     panel.gameObject().AddComponent<Recorder>();
     Image& inner = ImageAt("Inner", {0, 0}, {100, 100}, &panel);
     inner.gameObject().AddComponent<ButtonLike>();
-    PointerInput::Press({540, 560});
+    Press({540, 560});
     Frame();
-    PointerInput::Move({580, 560});
+    Move({580, 560});
     Frame();
-    PointerInput::Release({580, 560});
+    Release({580, 560});
     Frame();
     EXPECT_EQ(Journal(), (Events{"Inner down", "Panel begin-drag", "Inner up", "Panel drag 580", "Panel end-drag"}));
 }
@@ -177,9 +185,9 @@ TEST_F(EventRoutingTest, PointerDataCarriesPositionsInPixels) {
         void OnDrag(PointerEventData& e) override { drag = e; }
     };
     Probe* probe = background->gameObject().AddComponent<Probe>();
-    PointerInput::Press({100, 200});
+    Press({100, 200});
     Frame();
-    PointerInput::Move({100, 250});
+    Move({100, 250});
     Frame();
     EXPECT_EQ(probe->down.position, Vector2(100, 200));
     EXPECT_EQ(probe->down.pressPosition, Vector2(100, 200));
@@ -190,4 +198,22 @@ TEST_F(EventRoutingTest, PointerDataCarriesPositionsInPixels) {
     EXPECT_EQ(probe->drag.pointerPress.get(), &background->gameObject());
     EXPECT_TRUE(probe->drag.dragging);
     EXPECT_TRUE(scene.Service<EventSystem>().IsPointerOverGameObject());
+}
+
+TEST_F(EventRoutingTest, HigherSortingOrderCanvasTakesPressesFirst) {
+    GameObject& popupRoot = scene.CreateGameObject("Popup");
+    popupRoot.AddComponent<RectTransform>();
+    Canvas* popup = popupRoot.AddComponent<Canvas>();
+    popupRoot.AddComponent<CanvasScaler>();
+    Image& dim = ImageAt("Dim", {0, 0}, {400, 400}, &popupRoot.transform());
+    dim.gameObject().AddComponent<ButtonLike>();
+    popup->sortingOrder = 1;
+    Tap({540, 960});
+    EXPECT_EQ(Journal().front(), "Dim down");
+
+    // Created later but sorted below: the first canvas is on top again.
+    Journal().clear();
+    popup->sortingOrder = -1;
+    Tap({540, 960});
+    EXPECT_EQ(Journal().front(), "Button down");
 }

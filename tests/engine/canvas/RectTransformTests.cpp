@@ -1,6 +1,11 @@
 #include "CanvasFixture.h"
 
+#include "engine/canvas/CanvasDraw.h"
 #include "engine/canvas/Image.h"
+#include "engine/canvas/Sprite.h"
+#include "engine/reflect/Template.h"
+#include "engine/render/Texture.h"
+#include "engine/render/UiBatch.h"
 
 using namespace canvas_test;
 
@@ -138,4 +143,71 @@ TEST_F(AnchorLayoutTest, ImageIsDrawnWhereItsAnchorSaysAtTwoScreenSizes) {
         EXPECT_NEAR(topRight.y, (1920 - 20) * s, 0.01f);
         EXPECT_EQ(list.vertices[e->firstVertex].color, Color32(255, 0, 0, 255));
     }
+}
+
+TEST_F(AnchorLayoutTest, DrawListReachesTheRendererBatchCornerForCorner) {
+    RectTransform& rt = Element("Panel", {0, 0}, {0, 0}, {0, 0}, {10, 20}, {100, 50});
+    Image* image = rt.gameObject().AddComponent<Image>();
+    image->color = Color(0, 0, 1, 0.5f);
+    Layout();
+    UiBatch batch({1080, 1920});
+    CanvasDraw::Submit(scene.Service<CanvasSystem>().BuildDrawList(), batch);
+    ASSERT_EQ(batch.quads().size(), 1u);
+    const UiBatch::Quad& q = batch.quads()[0];
+    // The batch's corners run bottom-left, bottom-right, top-right, top-left.
+    EXPECT_EQ(q.positions[0], Vector2(10, 20));
+    EXPECT_EQ(q.positions[1], Vector2(110, 20));
+    EXPECT_EQ(q.positions[2], Vector2(110, 70));
+    EXPECT_EQ(q.positions[3], Vector2(10, 70));
+    EXPECT_EQ(q.uvs[1], Vector2(1, 0));
+    EXPECT_EQ(q.texture, nullptr);
+    EXPECT_NEAR(q.color.a, 0.5f, 1.0f / 255);
+}
+
+TEST_F(AnchorLayoutTest, SlicedImageKeepsItsBordersAndStretchesTheMiddle) {
+    auto texture = std::make_shared<Texture>(40, 40);
+    auto sprite = Sprite::Create(texture, Rect(0, 0, 40, 40), Vector4(10, 10, 10, 10));
+    RectTransform& rt = Element("Button", {0, 0}, {0, 0}, {0, 0}, {100, 100}, {300, 80});
+    Image* image = rt.gameObject().AddComponent<Image>();
+    image->sprite = sprite;
+    image->type = Image::Type::Sliced;
+    Layout();
+    const UiDrawList& list = scene.Service<CanvasSystem>().BuildDrawList();
+    const UiDrawList::Element* e = list.Find(image->instanceId());
+    ASSERT_NE(e, nullptr);
+    ASSERT_EQ(e->vertexCount, 9u * 4);
+    // Bottom-left corner piece: 10 x 10 units showing the sprite's 10-pixel corner.
+    const UiVertex* corner = &list.vertices[e->firstVertex];
+    EXPECT_EQ(corner[0].position, Vector2(100, 100));
+    EXPECT_EQ(corner[2].position, Vector2(110, 110));
+    EXPECT_NEAR(corner[2].uv.x, 0.25f, 1e-6f);
+    // Middle piece: everything between the borders.
+    const UiVertex* middle = &list.vertices[e->firstVertex + 4 * 4];
+    EXPECT_EQ(middle[0].position, Vector2(110, 110));
+    EXPECT_EQ(middle[2].position, Vector2(390, 170));
+    EXPECT_EQ(list.batches.back().texture, texture.get());
+
+    // Smaller than its borders: they shrink in proportion and nothing turns inside out.
+    rt.sizeDelta = {10, 10};
+    Layout();
+    const UiDrawList& small = scene.Service<CanvasSystem>().BuildDrawList();
+    for (uint32_t i = 0; i < small.vertices.size(); ++i) {
+        EXPECT_GE(small.vertices[i].position.x, 100);
+        EXPECT_LE(small.vertices[i].position.x, 110);
+    }
+}
+
+TEST_F(AnchorLayoutTest, ClonedElementKeepsItsPlacement) {
+    RectTransform& panel = Element("Panel", {1, 0}, {1, 0}, {1, 0}, {-50, 60}, {200, 100});
+    Element("Child", {0, 1}, {1, 1}, {0.5f, 1}, {0, -10}, {-20, 30}, &panel);
+    Layout();
+    GameObject* copy = Instantiate(panel.gameObject(), &canvas->transform());
+    ASSERT_NE(copy, nullptr);
+    auto* copyRect = RectTransform::Of(&copy->transform());
+    ASSERT_NE(copyRect, nullptr);
+    Layout();
+    ExpectRectNear(copyRect->worldRect(), panel.worldRect());
+    auto* child = RectTransform::Of(copy->transform().Find("Child"));
+    ASSERT_NE(child, nullptr);
+    ExpectRectNear(child->worldRect(), {1080 - 50 - 200 + 10, 60 + 100 - 10 - 30, 180, 30});
 }
