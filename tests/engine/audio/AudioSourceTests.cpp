@@ -173,3 +173,24 @@ TEST(AudioWaveOutputTest, WaveFileHoldsWhatWasPlayedWhenItWasPlayed) {
     EXPECT_GT(rms(0.12, 0.28), 0.1);
     EXPECT_LT(rms(0.32, 0.4), 1e-3);
 }
+
+TEST(AudioDeviceTest, EnvironmentChoosesTheOutputAndTheDefaultNeverFailsTheGame) {
+    setenv("RAGDOLL_AUDIO", "null", 1);
+    AudioDevice::Configure(AudioDevice::Output::Default);
+    ASSERT_TRUE(AudioDevice::Open());
+    EXPECT_EQ(AudioDevice::output(), AudioDevice::Output::Null);
+    int64_t before = AudioDevice::mixedFrames();
+    AudioDevice::Mix(0.5f);
+    EXPECT_EQ(AudioDevice::mixedFrames() - before, 22050);
+
+    // An unknown value is reported and the default device (or its silent stand-in) is used.
+    setenv("RAGDOLL_AUDIO", "loud", 1);
+    {
+        LogCapture log;
+        AudioDevice::Configure(AudioDevice::Output::Default);
+        EXPECT_TRUE(AudioDevice::Open());  // a sound card, or the silent output when there is none
+        EXPECT_TRUE(log.Contains("RAGDOLL_AUDIO"));
+    }
+    unsetenv("RAGDOLL_AUDIO");
+    AudioDevice::Configure(AudioDevice::Output::Default);
+}
