@@ -6,6 +6,7 @@
 #include "engine/reflect/TypeRegistry.h"
 #include "game/flow/Data.h"
 #include "game/flow/DebugManager.h"
+#include "util/PositionUtil.h"
 #include "util/Tween.h"
 
 REFLECT_COMPONENT(UiCursor) {
@@ -59,7 +60,6 @@ void UiCursor::Update() {
 
 void UiCursor::PlaceAtPointer() {
     if (!_root || !_rectTransform) return;
-    engine::Vector2 local;
-    if (!_rectTransform->ScreenPointToLocalPoint(engine::Input::mousePosition(), local)) return;
+    engine::Vector2 local = PositionUtil::ScreenPositionToCanvasOverlayLocalPosition(*_rectTransform, engine::Input::mousePosition());
     _root->transform().SetLocalPosition({local.x, local.y, 0});
 }

@@ -4,7 +4,8 @@
 #include "engine/reflect/TypeRegistry.h"
 
 /// A curve over keys with values and slopes, evaluated by cubic Hermite pieces between keys and
-/// held constant outside them. Templates write it as {"keys": [[time, value, inSlope, outSlope], ...]}.
+/// held constant outside them. Templates write it as
+/// {"keys": [{"time": 0, "value": 0, "inSlope": 0, "outSlope": 0}, ...]}.
 struct UiCurve {
     struct Key {
         float time = 0;

@@ -12,24 +12,27 @@ REFLECT_COMPONENT(UiManager) {
         .Field("windowRoot", &UiManager::windowRoot);
 }
 
+// A scene without one of the screens is malformed, but the game goes on without that screen.
 void UiManager::Initialize() {
     DestroyLevelUi();
-    cursor->Initialize();
-    clearLevel->Initialize();
-    failLevel->Initialize();
+    if (cursor) cursor->Initialize();
+    if (clearLevel) clearLevel->Initialize();
+    if (failLevel) failLevel->Initialize();
 }
 
 void UiManager::StartLevel() {
     DestroyLevelUi();
-    clearLevel->StartLevel();
-    failLevel->StartLevel();
+    if (clearLevel) clearLevel->StartLevel();
+    if (failLevel) failLevel->StartLevel();
 }
 
 engine::Routine UiManager::CoClearLevel(std::function<void()> onRetry) {
-    co_yield clearLevel->CoClearLevel(std::move(onRetry));
+    if (clearLevel) co_yield clearLevel->CoClearLevel(std::move(onRetry));
 }
 
-engine::Routine UiManager::CoFailLevel() { co_yield failLevel->CoFailLevel(); }
+engine::Routine UiManager::CoFailLevel() {
+    if (failLevel) co_yield failLevel->CoFailLevel();
+}
 
 void UiManager::DestroyLevelUi() {
     if (!levelUiRoot) return;

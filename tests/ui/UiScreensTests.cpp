@@ -158,5 +158,22 @@ TEST_F(ResultScreenTest, TheLogoSlidesInFromHalfAScreenToTheRightAfterTheShieldF
     EXPECT_NEAR(Child("Root/NextButton").localScale().x, 0, 1e-6f);
 }
 
+using UiCurveTest = UiTestScene;
+
+TEST_F(UiCurveTest, TheLogoCurvesEaseInOutAcrossAndHoldStillUpAndDown) {
+    UiNextLevelWindow& defaults = *scene.CreateGameObject("Window").AddComponent<UiNextLevelWindow>();
+    for (float t : {0.0f, 0.1f, 0.25f, 0.5f, 0.8f, 1.0f}) {
+        SCOPED_TRACE(t);
+        EXPECT_NEAR(defaults._logoMoveXCurve.Evaluate(t), 3 * t * t - 2 * t * t * t, 1e-6f);
+        EXPECT_EQ(defaults._logoMoveYCurve.Evaluate(t), 0);
+    }
+    // Outside its keys a curve holds the end values; between keys the slopes shape it.
+    UiCurve rise{{{0, 0, 0, 2}, {0.5f, 1, 0, 0}, {1, 1, 0, 0}}};
+    EXPECT_EQ(rise.Evaluate(-1), 0);
+    EXPECT_EQ(rise.Evaluate(2), 1);
+    EXPECT_NEAR(rise.Evaluate(0.25f), 0.125f * 0.5f * 2 + 0.5f, 1e-6f);  // h10·span·slope + h01, at the middle
+    EXPECT_EQ(rise.Evaluate(0.75f), 1);
+}
+
 } // namespace
 } // namespace ui_test

@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -133,6 +134,18 @@ TEST_F(SettingWindowTest, CloseAndSoundInOneFrameStillSaveTheSoundThenTheWindowG
     EXPECT_FALSE(Step());
     EXPECT_EQ(gone, nullptr);
     EXPECT_EQ(ui->windowRoot->childCount(), 0);
+}
+
+TEST_F(SettingWindowTest, ASaveThatFailsIsLoggedAndTheWindowGoesOn) {
+    OpenSettings();
+    // A folder where the save file belongs: the write cannot replace it.
+    std::filesystem::create_directories(data.path() / "GitIgnore/SaveData/user_data.txt/blocked");
+    ASSERT_TRUE(Click(sound));
+    EXPECT_FALSE(Data::user->sound);
+    EXPECT_EQ(Below<Text>("Root/List/SoundButton/Text").text, "声音：关闭");
+    EXPECT_TRUE(log.Contains("[UiSettingWindow.CoOpen]"));
+    ASSERT_TRUE(Step(1.0f / 60, [&] { close->justClicked = true; }));
+    EXPECT_FALSE(Step());
 }
 
 TEST_F(SettingWindowTest, CreditsExpandAndAnyToggleCollapsesThemInTheSameFrame) {
