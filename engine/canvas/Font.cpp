@@ -7,6 +7,7 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_ADVANCES_H
 
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
@@ -39,6 +40,7 @@ struct Font::Impl {
     GlyphAtlas atlas;
     uint32_t rebuilds = 0;
     std::unordered_map<uint64_t, Glyph> glyphs;
+    std::unordered_map<uint64_t, float> advances;
 
     ~Impl() {
         if (face) FT_Done_Face(face);
@@ -98,7 +100,7 @@ std::shared_ptr<Font> Font::Find(const std::string& pattern) {
     return font;
 }
 
-std::shared_ptr<const Font> Font::Default() {
+const std::shared_ptr<const Font>& Font::Default() {
     static std::once_flag once;
     static std::shared_ptr<const Font> font;
     std::call_once(once, [] {
@@ -173,6 +175,21 @@ const Font::Glyph& Font::RequestGlyph(char32_t character, int pixelSize) const {
         }
     }
     return impl.glyphs.emplace(key, glyph).first->second;
+}
+
+float Font::GetAdvance(char32_t character, int pixelSize) const {
+    Impl& impl = *_impl;
+    uint64_t key = GlyphKey(character, pixelSize);
+    if (auto glyph = impl.glyphs.find(key); glyph != impl.glyphs.end()) return glyph->second.advance;
+    auto found = impl.advances.find(key);
+    if (found != impl.advances.end()) return found->second;
+    impl.SetSize(pixelSize);
+    FT_Fixed advance = 0;
+    // With the same load flags as rasterising, so measured and drawn lines agree to the pixel.
+    if (FT_Get_Advance(impl.face, FT_Get_Char_Index(impl.face, FT_ULong(character)), FT_LOAD_DEFAULT, &advance) != 0) advance = 0;
+    float value = float(advance) / 65536.0f;
+    impl.advances.emplace(key, value);
+    return value;
 }
 
 float Font::GetKerning(char32_t left, char32_t right, int pixelSize) const {

@@ -45,7 +45,7 @@ public:
     static std::shared_ptr<Font> Find(const std::string& pattern);
     /// The UI font: a sans face covering Latin and Simplified Chinese, found once through fontconfig.
     /// Null (logged once) when the machine has no font at all.
-    static std::shared_ptr<const Font> Default();
+    static const std::shared_ptr<const Font>& Default();
     /// Registers the resource loader (".ttf", ".otf", ".ttc"); done at start-up.
     static void RegisterLoader();
 
@@ -57,6 +57,8 @@ public:
     /// The glyph of `character` at `pixelSize`, rasterised into the atlas on first use. The pointer
     /// is valid until the next request (a request may rebuild the atlas). Main thread.
     const Glyph& RequestGlyph(char32_t character, int pixelSize) const;
+    /// Pen movement after `character` at `pixelSize`, in pixels, without rasterising it (measuring).
+    float GetAdvance(char32_t character, int pixelSize) const;
     /// Extra pen movement between two characters, in pixels (usually negative or 0).
     float GetKerning(char32_t left, char32_t right, int pixelSize) const;
 

@@ -34,7 +34,7 @@ public:
     Measurer(const Font& font, int pixelSize) : _font(font), _size(pixelSize) {}
     float Advance(char32_t c) {
         if (c < 0x20) return 0;
-        return _font.RequestGlyph(IsSpace(c) && c != 0x3000 ? U' ' : c, _size).advance * (c == U'\t' ? 4.0f : 1.0f);
+        return _font.GetAdvance(IsSpace(c) && c != 0x3000 ? U' ' : c, _size) * (c == U'\t' ? 4.0f : 1.0f);
     }
     float Kerning(char32_t a, char32_t b) { return a < 0x20 || b < 0x20 ? 0 : _font.GetKerning(a, b, _size); }
 
