@@ -1,0 +1,63 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Vector3.h"
+#include "game/flow/ManualCoroutine.h"
+
+class LevelCamera;
+class LevelEvent;
+class LevelUi;
+class Player;
+class PlayerHandTarget;
+
+/// The root of one instantiated level template. It finds the level's player, camera, grab
+/// targets and gimmicks, applies the level's physics settings, then runs the level frame by frame
+/// until one of its end flags is raised, and finally the matching end sequence. The level loop
+/// runs CoStartLevel and waits for its end. Destroyed when the next level starts.
+class Level : public engine::Component {
+public:
+    // ---- set in the template ----
+    /// Physics gravity while this level runs, m/s².
+    engine::Vector3 gravity{0, -9.81f, 0};
+    /// Physics step length while this level runs, s.
+    float fixedDeltaTime = 0.02f;
+
+    // ---- set at run time ----
+    /// The child "Player".
+    engine::Ref<Player> player;
+    /// The level's on-screen controls, instantiated under the UI root's level UI parent.
+    engine::Ref<LevelUi> ui;
+    /// The child "LevelCamera".
+    engine::Ref<LevelCamera> camera;
+    /// Every active grabbable body of the level, in hierarchy order.
+    std::vector<engine::Ref<PlayerHandTarget>> targets;
+    /// Every active gimmick of the level, in hierarchy order.
+    std::vector<engine::Ref<LevelEvent>> levelEvents;
+    /// Joint breaks in this level; reset by a revive.
+    int32_t breakCount = 0;
+    /// The clear countdown; null until every ragdoll is killed.
+    std::unique_ptr<ManualCoroutine> coClear;
+    /// Raised when the level is cleared; checked first.
+    bool clearLevel = false;
+    /// Raised when the level is failed; checked second.
+    bool failLevel = false;
+    /// Raised when the player asks to replay the level; checked last.
+    bool retryLevel = false;
+
+    /// Set-up, then one frame step per frame until a flag is raised, then the end sequence.
+    engine::Routine CoStartLevel();
+    /// Plays the haptic selection pattern when vibration is switched on.
+    void Vibrate();
+    /// Plays the named sound effect when sound is switched on.
+    void PlaySe(std::string seName);
+
+private:
+    void SetUp();
+    engine::Routine CoClear();
+};

@@ -1,0 +1,57 @@
+#include "game/flow/LevelUtil.h"
+
+#include <memory>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "game/flow/Data.h"
+#include "game/flow/Level.h"
+#include "game/flow/ManualCoroutine.h"
+#include "game/player/Player.h"
+#include "ui/UiManager.h"
+#include "ui/UiSettingWindow.h"
+#include "util/ResourcesUtil.h"
+
+using engine::Routine;
+
+Routine LevelUtil::CoClearLevel() {
+    // Shared with the screen's callback, which may outlive this routine's frame if the screen
+    // keeps it.
+    auto retry = std::make_shared<bool>(false);
+    ManualCoroutine screen(Data::game->ui->CoClearLevel([retry] { *retry = true; }));
+    while (screen.MoveNext()) co_yield nullptr;
+    if (*retry) {
+        if (Data::level) Data::level->clearLevel = false;
+    } else {
+        Data::user->ClearLevel();
+    }
+}
+
+Routine LevelUtil::CoFailLevel() {
+    ManualCoroutine screen(Data::game->ui->CoFailLevel());
+    while (screen.MoveNext()) co_yield nullptr;
+    Data::user->FailLevel();
+}
+
+Routine LevelUtil::CoRetry() { co_return; }
+
+Routine LevelUtil::CoOpenSettingWindow() {
+    engine::Time::timeScale = 0;
+    engine::Transform* windowRoot = Data::game->ui ? Data::game->ui->windowRoot.get() : nullptr;
+    if (UiSettingWindow* window = ResourcesUtil::Instantiate<UiSettingWindow>("Ui/UiSettingWindow", windowRoot))
+        co_yield window->CoOpen();
+    engine::Time::timeScale = 1;
+}
+
+void LevelUtil::JustPointerDownV1() {
+    // The pick needs the level camera's finger ray; it arrives with the grab hand.
+}
+
+void LevelUtil::PointerDown() {
+    // Following the finger needs the level camera's finger ray; it arrives with the grab hand.
+}
+
+void LevelUtil::JustPointerUp() {
+    Level* level = Data::level;
+    if (level && level->player && level->player->hand) level->player->hand->SetTarget(nullptr);
+}

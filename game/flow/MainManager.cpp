@@ -1,0 +1,188 @@
+#include "game/flow/MainManager.h"
+
+#include "engine/app/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Physics.h"
+#include "engine/platform/Device.h"
+#include "engine/reflect/Template.h"
+#include "engine/render/Camera.h"
+#include "engine/reflect/TypeRegistry.h"
+#include "engine/resources/Resources.h"
+#include "game/flow/Data.h"
+#include "game/flow/DebugManager.h"
+#include "game/flow/InputManager.h"
+#include "game/flow/Level.h"
+#include "game/flow/LevelManager.h"
+#include "game/flow/ResourceManager.h"
+#include "kit/ScalabilityAdWrapper.h"
+#include "kit/SystemService.h"
+#include "ui/UiManager.h"
+#include "ui/UiNoConnectionWindow.h"
+#include "util/ResourcesUtil.h"
+
+using engine::Log;
+using engine::Routine;
+using Tovik::HyperCasual::SystemService;
+
+REFLECT_COMPONENT(MainManager) { MainManager::Reflect(type); }
+
+void MainManager::Reflect(engine::TypeBuilder<MainManager>& type) {
+    type.Field("_input", &MainManager::_input)
+        .Field("_level", &MainManager::_level)
+        .Field("_ui", &MainManager::_ui)
+        .Field("_resource", &MainManager::_resource)
+        .Field("_system", &MainManager::_system)
+        .Field("_adWrapper", &MainManager::_adWrapper)
+        .Field("levelTables", &MainManager::levelTables)
+        .Field("_debug", &MainManager::_debug);
+}
+
+namespace {
+
+constexpr const char* kWhitespace = " \t\r\n\v\f";
+
+std::string Trim(const std::string& text) {
+    size_t first = text.find_first_not_of(kWhitespace);
+    if (first == std::string::npos) return {};
+    size_t last = text.find_last_not_of(kWhitespace);
+    return text.substr(first, last - first + 1);
+}
+
+bool EditorRun() { return Data::game && Data::game->editorRun; }
+
+} // namespace
+
+std::vector<std::string> MainManager::ParseLevelTable(const std::string& text) {
+    std::vector<std::string> paths;
+    const std::string whole = Trim(text);
+    for (size_t start = 0;;) {
+        size_t end = whole.find('\n', start);
+        paths.push_back("Levels/" + Trim(whole.substr(start, end == std::string::npos ? std::string::npos : end - start)));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return paths;
+}
+
+std::vector<std::string> MainManager::LevelTableNames() const {
+    std::vector<std::string> names;
+    for (const std::string& path : levelTables) {
+        size_t slash = path.rfind('/');
+        names.push_back(slash == std::string::npos ? path : path.substr(slash + 1));
+    }
+    return names;
+}
+
+void MainManager::OnEnable() {
+    // Start-up belongs to the running game's scene; a template check builds a scratch copy of the
+    // main scene, whose manager must not start the game a second time.
+    if (&scene() != engine::Scene::active()) return;
+    engine::Time::targetFrameRate = 60;
+    engine::Device::SetCulture("en-US");
+    engine::Physics::defaultSolverIterations = 6;
+    _coroutine = std::make_unique<ManualCoroutine>(CoInitialize());
+}
+
+void MainManager::Update() {
+    if (!Data::game) return;
+    if (Data::game->initialized && _input) _input->UpdateEvent();
+    if (_coroutine) _coroutine->MoveNext();
+}
+
+Routine MainManager::CoInitialize() {
+    if (Data::game) {
+        if (EditorRun()) Log::Info("[MainManager.CoInitialize]");
+        Data::game->initialized = false;
+    }
+    std::vector<std::string> levelLists = LevelTableNames();
+
+    Data::Initialize();
+    GameData& game = *Data::game;
+    game.mainCamera = engine::Camera::main();
+    game.level = _level;
+    game.ui = _ui;
+    game.resource = _resource;
+    game.system = _system;
+    game.adWrapper = _adWrapper;
+    game.debug = _debug;
+    // The authoring run of this game is the one started with --editor.
+    if (engine::Application* app = engine::Application::current()) game.editorRun = app->options().editor;
+
+    Data::abTest->Set(*Data::user, levelLists);
+    _system->ManualStart(Data::abTest->items, [] { Data::abTest->OnAssign(); });
+    Data::abTest->OnStart();
+    Data::user->Save();
+
+    switch (Data::user->nextLevelUiTest) {
+    case AbTest::NextLevelUiTest::MRecSimple: _system->InitializeMRec(); break;
+    case AbTest::NextLevelUiTest::MRec:
+        _system->InitializeMRec();
+        _system->UpdateMRecPosition(Tovik::HyperCasual::AdService::MRecLayout::Bottom);
+        break;
+    default: break;
+    }
+    if (Data::user->interstitialDurationTest) Data::ad->interstitialDuration = 20;
+
+    Log::Info("---------------------------");
+    Log::Info(Data::user->levelList);
+    std::optional<std::string> table = engine::Resources::LoadText("LevelTables/" + Data::user->levelList);
+    const std::string fallback = "LevelTables/" + std::string(UserData::defaultLevelList);
+    if (!table) table = engine::Resources::LoadText(fallback);
+    if (!table) {
+        Log::Error("[MainManager.CoInitialize] no level table: neither \"LevelTables/" + Data::user->levelList + "\" nor \"" +
+                   fallback + "\" exists");
+        table = std::string();
+    }
+    _level->Initialize(ParseLevelTable(*table));
+    _ui->Initialize();
+    co_yield nullptr;
+
+    Data::game->initialized = true;
+    for (;;) co_yield CoStartLevel();
+}
+
+Routine MainManager::CoStartLevel() {
+    if (EditorRun()) Log::Info("[MainManager.CoStartLevel] Level:" + std::to_string(Data::user->level));
+    Data::StartLevel();
+    _ui->StartLevel();
+    _level->StartLevel();
+    if (!Data::level) {
+        // The level table is unusable (already reported); stand still rather than retry every frame.
+        for (;;) co_yield nullptr;
+    }
+    _system->OnLevelStart(true);
+
+    co_yield Data::level->CoStartLevel();
+
+    if (Data::level && Data::level->clearLevel) _system->OnLevelEnd(true);
+    if (!Data::ad->IsShowInterstitial()) co_return;
+
+    if (_system->InterstitialReady()) {
+        co_yield _system->CoShowInterstitial();
+        _system->OnInterstitialAdEnd();
+        Data::ad->OnInterstitialAdEnd();
+        co_return;
+    }
+    if (Data::user->checkAirplaneMode &&
+        engine::Device::internetReachability() == engine::Device::NetworkReachability::NotReachable) {
+        if (EditorRun()) Log::Info("[MainManager.CoStartLevel] NoConnection");
+        engine::Transform* windowRoot = _ui->windowRoot.get();
+        engine::Ref<UiNoConnectionWindow> window = ResourcesUtil::Instantiate<UiNoConnectionWindow>("Ui/UiNoConnectionWindow", windowRoot);
+        if (window) {
+            co_yield window->CoOpen();
+            if (window) engine::Object::Destroy(&window->gameObject());
+        }
+    }
+}
+
+void MainManager::LogAllLevels() {
+    std::string names;
+    for (const auto& [path, level] : engine::Resources::LoadAll<engine::Template>("Levels")) {
+        size_t slash = path.rfind('/');
+        names += (slash == std::string::npos ? path : path.substr(slash + 1)) + "\n";
+    }
+    Log::Info(names);
+}

@@ -1,0 +1,5 @@
+#include "game/flow/ResourceManager.h"
+
+#include "engine/reflect/TypeRegistry.h"
+
+REFLECT_COMPONENT(ResourceManager) {}
