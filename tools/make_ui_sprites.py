@@ -5,7 +5,6 @@ Every sprite is white on a transparent background so that an image's colour tint
 are signed distance fields, so edges are antialiased at any size. Standard library only:
     python3 tools/make_ui_sprites.py [output_dir]
 """
-import json
 import math
 import os
 import struct
@@ -187,13 +186,22 @@ def star(px, py):
     return polygon(px, py, STAR) - 3
 
 
+def rounded_sprite(w, h, r, top_only):
+    """A white rounded rectangle filling w x h pixels; with top_only its lower corners are square."""
+    w, h = int(round(w)), int(round(h))
+
+    def sdf(x, y):
+        if top_only and y > h / 2:
+            return max(abs(x - w / 2) - (w / 2 - 1), y - (h - 1))
+        return box(x, y, w / 2, h / 2, w / 2 - 1, h / 2 - 1, r)
+    return (w, h, sdf)
+
+
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "assets", "Ui", "Sprites")
     os.makedirs(out, exist_ok=True)
     sprites = {
-        "Panel": (480, 480, lambda x, y: box(x, y, 240, 240, 238, 238, 56)),
-        "Button": (480, 160, lambda x, y: box(x, y, 240, 80, 238, 78, 78)),
         "Circle": (160, 160, lambda x, y: circle(x, y, 80, 80, 78)),
         "SoundOn": (S, S, sound_on),
         "SoundOff": (S, S, sound_off),
@@ -208,14 +216,25 @@ def main():
         "Star": (S, S, star),
         "Close": (S, S, lambda x, y: min(segment(x, y, 36, 36, 92, 92, 16), segment(x, y, 36, 92, 92, 36, 16))),
     }
-    # Nine-slice borders (left, bottom, right, top pixels) keep the rounded corners round at any size.
-    borders = {"Panel": [64, 64, 64, 64], "Button": [80, 79, 80, 79]}
+    # Panels and buttons are drawn in the shape they are shown in (at half their canvas size), so
+    # their corners stay round: name -> canvas width, height, corner radius, rounded at the top only.
+    shapes = {
+        "Pill620x170": (620, 170, 85, False),
+        "Pill620x150": (620, 150, 75, False),
+        "Pill800x140": (800, 140, 70, False),
+        "Pill800x100": (800, 100, 50, False),
+        "Pill460x130": (460, 130, 65, False),
+        "Pill860x300": (860, 300, 150, False),
+        "Round800x300": (800, 300, 50, False),
+        "Panel920x1000": (920, 1000, 56, False),
+        "Panel860x560": (860, 560, 56, False),
+        "Header920x170": (920, 170, 56, True),
+        "Header860x160": (860, 160, 56, True),
+    }
+    for name, (cw, ch, cr, top_only) in shapes.items():
+        sprites[name] = rounded_sprite(cw / 2, ch / 2, cr / 2, top_only)
     for name, (w, h, sdf) in sprites.items():
-        path = os.path.join(out, name + ".png")
-        render(path, w, h, sdf)
-        if name in borders:
-            with open(path + ".json", "w") as f:
-                f.write('{"border": %s}\n' % json.dumps(borders[name]))
+        render(os.path.join(out, name + ".png"), w, h, sdf)
         print(name)
 
 

@@ -19,6 +19,10 @@ SHADE = "#1A237E99"
 
 UPPER_CENTER, MIDDLE_CENTER, MIDDLE_LEFT = 1, 4, 3
 
+# The result banner: the clear and fail screens and the next-level window's logo share its place.
+BANNER_POS = (0, 560)
+BANNER_SIZE = (860, 300)
+
 
 def rect(anchor_min=(0.5, 0.5), anchor_max=None, pivot=(0.5, 0.5), pos=(0, 0), size=(100, 100)):
     return {"type": "RectTransform", "anchorMin": list(anchor_min), "anchorMax": list(anchor_max or anchor_min),
@@ -29,12 +33,9 @@ def stretch():
     return rect((0, 0), (1, 1), size=(0, 0))
 
 
-# An Image's own "type" field shares its key with the component's type name, so templates cannot
-# choose nine-slice drawing yet; rounded shapes are stretched whole until they can.
-NINE_SLICE_IN_TEMPLATES = False
-
-
-def image(sprite=None, color=WHITE, sliced=False, raycast=True):
+# Rounded shapes come as sprites of the size they are drawn at: an Image's own "type" field shares
+# its key with the component's type name, so a template cannot ask for nine-slice drawing.
+def image(sprite=None, color=WHITE, raycast=True):
     c = {"type": "Image", "color": color, "raycastTarget": raycast}
     if sprite:
         c["sprite"] = "Ui/Sprites/" + sprite
@@ -89,13 +90,14 @@ def ui_root():
     header = node("Header", [rect((0, 1), (1, 1), (0.5, 1), (0, 0), (0, 40)), {"type": "UiHeader", "text": ref("Header/Text")}],
                   [node("Text", [stretch(), text("", 28, WHITE)])])
     clear = node("ClearLevel", [stretch(), {"type": "UiClearLevel", "_root": ref("ClearLevel/Root")}], [
-        node("Root", [rect((0.5, 0.5), None, (0.5, 0.5), (0, 360), (820, 240)), image("Button", SUN, True, False)], [
-            icon("StarLeft", "Star", (150, 150), (-330, 70), WHITE),
-            icon("StarRight", "Star", (150, 150), (330, 70), WHITE),
-            label("Text", "过关！", 110, INK),
+        # Where the next-level window puts its logo and title, which then cover it.
+        node("Root", [rect(pos=BANNER_POS, size=BANNER_SIZE), image("Pill860x300", SUN, raycast=False)], [
+            icon("StarLeft", "Star", (170, 170), (-350, 90), WHITE),
+            icon("StarRight", "Star", (170, 170), (350, 90), WHITE),
+            label("Text", "过关！", 120, INK),
         ], active=False)])
     fail = node("FailLevel", [stretch(), {"type": "UiFailLevel", "_root": ref("FailLevel/Root")}], [
-        node("Root", [rect((0.5, 0.5), None, (0.5, 0.5), (0, 360), (820, 240)), image("Button", CORAL, True, False)], [
+        node("Root", [rect(pos=BANNER_POS, size=BANNER_SIZE), image("Pill860x300", CORAL, raycast=False)], [
             label("Text", "再试一次", 100, WHITE),
         ], active=False)])
     cursor = node("Cursor", [stretch(), {"type": "UiCursor", "_root": ref("Cursor/Root"),
@@ -135,7 +137,7 @@ def level_ui():
          "retryButton": ref("RetryButton", "LevelUiRetryButton"), "settingButton": ref("SettingButton", "LevelUiSettingButton")},
     ], [
         node("UiRoot", [stretch()]),
-        node("LevelNumber", [rect((0.5, 1), None, (0.5, 1), (0, -70), (460, 130)), image("Button", "#FFFFFFD9", True, False),
+        node("LevelNumber", [rect((0.5, 1), None, (0.5, 1), (0, -70), (460, 130)), image("Pill460x130", "#FFFFFFD9", raycast=False),
                              {"type": "LevelUiLevelNumber", "text": ref("LevelNumber/Text", "Text")}],
              [label("Text", "关卡 1", 64, SKY_DARK)]),
         round_button("RetryButton", "LevelUiRetryButton", "Retry", CORAL, (50, -60), (0, 1), (0, 1)),
@@ -144,14 +146,14 @@ def level_ui():
 
 
 def wide_button(name, caption, color, pos, size=(620, 170), text_color=WHITE, sprite="Play"):
-    return node(name, [rect(pos=pos, size=size), image("Button", color, True), {"type": "UiButton"}], [
+    return node(name, [rect(pos=pos, size=size), image("Pill%dx%d" % size, color), {"type": "UiButton"}], [
         icon("Icon", sprite, (90, 90), (-size[0] / 2 + 95, 0), text_color),
         node("Text", [rect(pos=(50, 0), size=(size[0] - 200, size[1])), text(caption, 72, text_color)]),
     ])
 
 
 def next_level_window():
-    logo = node("Logo", [rect(pos=(0, 560), size=(860, 300)), image("Button", SUN, True, False)], [
+    logo = node("Logo", [rect(pos=BANNER_POS, size=BANNER_SIZE), image("Pill860x300", SUN, raycast=False)], [
         icon("StarLeft", "Star", (170, 170), (-350, 90)),
         icon("StarRight", "Star", (170, 170), (350, 90)),
         label("Text", "太棒了！", 120, INK),
@@ -163,7 +165,11 @@ def next_level_window():
     ])
     simple = node("SimpleUiRoot", [stretch(), {"type": "CanvasGroup", "alpha": 1}], [
         node("Backdrop", [stretch(), image(None, SHADE)]),
-        node("Title", [rect(pos=(0, 520), size=(900, 200)), text("过关！", 120, WHITE)]),
+        node("Title", [rect(pos=BANNER_POS, size=BANNER_SIZE), image("Pill860x300", SKY, raycast=False)], [
+            icon("StarLeft", "Star", (170, 170), (-350, 90), SUN),
+            icon("StarRight", "Star", (170, 170), (350, 90), SUN),
+            label("Text", "过关！", 120, WHITE),
+        ]),
         wide_button("NextButton", "下一关", GRASS, (0, 200)),
         wide_button("RetryButton", "再玩一次", WHITE, (0, 0), (620, 150), SKY_DARK, "Retry"),
     ], active=False)
@@ -179,7 +185,8 @@ def next_level_window():
 
 CREDITS = ("Ragdoll — 一款休闲物理游戏\n"
            "使用：SDL2 · Bullet Physics · OpenAL Soft · FreeType · fontconfig · libsndfile · "
-           "nlohmann/json · stb · SQLite · CLI11 · 文泉驿微米黑 (WenQuanYi Micro Hei)")
+           "nlohmann/json · stb · SQLite · CLI11\n"
+           "字体：文泉驿微米黑 (WenQuanYi Micro Hei)")
 
 
 def setting_toggle(name, component, on_sprite, off_sprite, caption, color, own_refs):
@@ -188,20 +195,23 @@ def setting_toggle(name, component, on_sprite, off_sprite, caption, color, own_r
         base = "Root/List/" + name + "/"
         comp["_iconImage"] = ref(base + "Icon", "Image")
         comp["_text"] = ref(base + "Text", "Text")
-    return node(name, [rect((0.5, 1), None, (0.5, 1), size=(800, 140)), image("Button", color, True), comp], [
+    return node(name, [rect((0.5, 1), None, (0.5, 1), size=(800, 140)), image("Pill800x140", color), comp], [
         node("Icon", [rect((0, 0.5), None, (0.5, 0.5), (90, 0), (96, 96)), image(on_sprite, WHITE, raycast=False)]),
         node("Text", [rect((0, 0), (1, 1), (0.5, 0.5), (60, 0), (-120, 0)), text(caption, 60, WHITE)]),
     ])
 
 
 def setting_window():
-    credit = node("CreditButton", [rect((0.5, 1), None, (0.5, 1), size=(800, 100)), image("Button", SUN, True),
+    # Each look brings its own background, so neither is stretched out of shape.
+    credit = node("CreditButton", [rect((0.5, 1), None, (0.5, 1), size=(800, 100)), image(None, "#00000000"),
                                    {"type": "UiSettingCreditButton"}], [
-        node("ButtonRoot", [stretch()], [
+        node("ButtonRoot", [stretch(), image("Pill800x100", SUN, raycast=False)], [
             icon("Icon", "Info", (64, 64), (-300, 0), INK),
             node("Text", [stretch(), text("制作人员", 52, INK)]),
         ]),
-        node("CreditRoot", [rect((0, 0), (1, 1), size=(-60, -30)), text(CREDITS, 34, INK)], active=False),
+        node("CreditRoot", [stretch(), image("Round800x300", SUN, raycast=False)], [
+            node("Text", [rect((0, 0), (1, 1), size=(-60, -30)), text(CREDITS, 34, INK)]),
+        ], active=False),
     ])
     listing = node("List", [rect((0.5, 1), None, (0.5, 1), (0, -220), (800, 0)),
                             {"type": "VerticalLayoutGroup", "spacing": 36, "childAlignment": UPPER_CENTER,
@@ -212,8 +222,8 @@ def setting_window():
         setting_toggle("VibrationButton", "UiSettingVibrationButton", "VibrationOn", "VibrationOff", "振动：开启", GRASS, True),
         credit,
     ])
-    panel = node("Root", [rect(pos=(0, 60), size=(920, 1000)), image("Panel", WHITE, True)], [
-        node("Header", [rect((0, 1), (1, 1), (0.5, 1), (0, 0), (0, 170)), image("Panel", SKY, True, False)], [
+    panel = node("Root", [rect(pos=(0, 60), size=(920, 1000)), image("Panel920x1000", WHITE)], [
+        node("Header", [rect((0, 1), (1, 1), (0.5, 1), (0, 0), (0, 170)), image("Header920x170", SKY, raycast=False)], [
             node("Title", [stretch(), text("设置", 80, WHITE)]),
         ]),
         node("CloseButton", [rect((1, 1), None, (0.5, 0.5), (-40, -40), (130, 130)), image("Circle", CORAL),
@@ -229,8 +239,8 @@ def setting_window():
 def no_connection_window():
     return window_root("UiNoConnectionWindow", [{"type": "UiNoConnectionWindow"}], [
         node("Shield", [stretch(), image(None, SHADE)]),
-        node("Root", [rect(size=(860, 560)), image("Panel", WHITE, True)], [
-            node("Header", [rect((0, 1), (1, 1), (0.5, 1), (0, 0), (0, 160)), image("Panel", CORAL, True, False)], [
+        node("Root", [rect(size=(860, 560)), image("Panel860x560", WHITE)], [
+            node("Header", [rect((0, 1), (1, 1), (0.5, 1), (0, 0), (0, 160)), image("Header860x160", CORAL, raycast=False)], [
                 node("Title", [stretch(), text("没有网络连接", 68, WHITE)]),
             ]),
             node("Text", [rect((0, 0), (1, 1), (0.5, 0.5), (0, -70), (-100, -220)),

@@ -99,7 +99,9 @@ Routine UiNextLevelWindow::CoPlayShowAnimation() {
     if (nextButton) nextButton->SetLocalScale(Vector3::zero);
     if (retryButton) retryButton->SetLocalScale(Vector3::zero);
 
-    // Under a screen-space overlay canvas world positions are screen pixels.
+    // Under a screen-space overlay canvas world positions are screen pixels. A window made this
+    // frame has not been laid out yet, so its anchors are applied before the logo is read.
+    if (logo) logo->Apply();
     Vector3 p = logo ? logo->position() : Vector3::zero;
     Vector3 start{p.x + 0.5f * float(engine::Device::screenWidth()), p.y, 0};
     if (logo) logo->SetPosition(start);

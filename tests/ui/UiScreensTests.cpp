@@ -143,9 +143,11 @@ TEST_F(ResultScreenTest, TheLogoSlidesInFromHalfAScreenToTheRightAfterTheShieldF
     StartClear(Group::MRec);
     Transform& logo = Child("Root/Logo");
     auto* shield = Child("Shield").gameObject().GetComponent<CanvasGroup>();
-    // The template's place of the logo, relative to the window.
+    // The template's place of the logo: 560 units above the middle of the window.
     float restX = window()->transform().position().x;
+    float restY = window()->transform().position().y + 560;
     float startX = restX + 540;
+    EXPECT_NEAR(logo.position().y, restY, 0.01f);
     EXPECT_LT(shield->alpha, 0.01f);
     float firstStep = logo.position().x;
     EXPECT_LT(firstStep, startX);  // its first small step is made at once
@@ -155,6 +157,7 @@ TEST_F(ResultScreenTest, TheLogoSlidesInFromHalfAScreenToTheRightAfterTheShieldF
     EXPECT_EQ(logo.position().x, firstStep);  // and it holds while the shield fades in
     for (int i = 0; i < 20; ++i) Step();
     EXPECT_NEAR(logo.position().x, restX, 0.01f);
+    EXPECT_NEAR(logo.position().y, restY, 0.01f);
     EXPECT_NEAR(Child("Root/NextButton").localScale().x, 0, 1e-6f);
 }
 
