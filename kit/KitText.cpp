@@ -4,6 +4,9 @@
 #include <ctime>
 #include <optional>
 
+#include "engine/app/Application.h"
+#include "engine/core/Time.h"
+
 namespace Tovik {
 
 namespace {
@@ -31,7 +34,14 @@ std::string KitText::UsDateTime(std::chrono::system_clock::time_point time) {
     return buffer;
 }
 
-KitClock::Clock::time_point KitClock::Now() { return Frozen() ? *Frozen() : Clock::now(); }
+KitClock::Clock::time_point KitClock::Now() {
+    if (Frozen()) return *Frozen();
+    const engine::Application* app = engine::Application::current();
+    if (!app || !app->options().fixedDt) return Clock::now();
+    static const Clock::time_point start = Clock::now() - std::chrono::duration_cast<Clock::duration>(
+                                                              std::chrono::duration<double>(engine::Time::realtimeSinceStartup));
+    return start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(engine::Time::realtimeSinceStartup));
+}
 void KitClock::Freeze(Clock::time_point time) { Frozen() = time; }
 void KitClock::Advance(double seconds) {
     if (Frozen())

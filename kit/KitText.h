@@ -16,7 +16,9 @@ std::string UsDateTime(std::chrono::system_clock::time_point time);
 
 } // namespace KitText
 
-/// The kit's wall clock. Tests stand it still or move it.
+/// The kit's wall clock. In a run with a fixed frame time (`--fixed-dt`) it is the time the run
+/// started plus the frames' time since then, so that level times and interstitial pacing follow
+/// the frames and the run stays repeatable. Tests stand it still or move it.
 class KitClock {
 public:
     using Clock = std::chrono::system_clock;

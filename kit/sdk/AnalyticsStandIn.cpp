@@ -1,7 +1,7 @@
 #include "kit/sdk/AnalyticsStandIn.h"
 
-#include <chrono>
 
+#include "engine/app/Application.h"
 #include "engine/app/MainThread.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -49,8 +49,8 @@ IAnalyticsSdk::DependencyStatus AnalyticsStandIn::ParseStatus(std::string_view n
 AnalyticsStandIn::AnalyticsStandIn() { EventStore::Shared(); }
 
 AnalyticsStandIn::~AnalyticsStandIn() {
-    for (auto& worker : _workers)
-        if (worker.joinable()) worker.join();
+    for (auto& check : _checks)
+        if (check->worker.joinable()) check->worker.join();
 }
 
 void AnalyticsStandIn::CheckDependenciesAsync(std::function<void(DependencyStatus)> onCompleted) {
@@ -66,13 +66,41 @@ void AnalyticsStandIn::CheckDependenciesAsync(std::function<void(DependencyStatu
     // The directory is the main thread's to ask; the worker only opens the file.
     std::filesystem::path file = engine::Device::persistentDataPath() / EventStore::kFileName;
     int generation = engine::Device::pathsGeneration();
-    _workers.emplace_back([delay, status, file, generation, onCompleted = std::move(onCompleted)] {
-        if (delay > 0) std::this_thread::sleep_for(std::chrono::duration<double>(delay));
+    auto check = std::make_shared<Check>();
+    check->onCompleted = std::move(onCompleted);
+    check->status = status;
+    check->delay = delay;
+    _checks.push_back(check);
+    std::weak_ptr<Check> weak = check;
+    check->worker = std::thread([file, generation, weak] {
         EventStore::Shared().OpenAt(file, generation);
-        engine::MainThread::Post([status, onCompleted] {
-            if (onCompleted) onCompleted(status);
+        engine::MainThread::Post([weak] {
+            if (auto live = weak.lock()) live->handedBack = true;
         });
     });
+}
+
+void AnalyticsStandIn::Pump(float dt) {
+    std::vector<std::shared_ptr<Check>> done;
+    const engine::Application* app = engine::Application::current();
+    const bool repeatable = app && app->options().fixedDt;
+    for (auto it = _checks.begin(); it != _checks.end();) {
+        Check& check = **it;
+        check.elapsed += dt;
+        if (check.elapsed >= check.delay && !check.handedBack && repeatable) {
+            if (check.worker.joinable()) check.worker.join();
+            check.handedBack = true;
+        }
+        if (check.handedBack && check.elapsed >= check.delay) {
+            if (check.worker.joinable()) check.worker.join();
+            done.push_back(*it);
+            it = _checks.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto& check : done)
+        if (check->onCompleted) check->onCompleted(check->status);
 }
 
 void AnalyticsStandIn::LogEvent(std::string_view name, const std::vector<Parameter>& parameters) {

@@ -183,12 +183,17 @@ TEST_F(AnalyticsTest, TheStandInChecksOnAWorkerAndStoresEveryEventTyped) {
                   {Param("level_time", 12.5f), Param(Param::Type::Index, 3), Param("who", "it's \"quoted\"; DROP TABLE events;")});
     sink.SetUserProperty({{"test_group_0", "levelList_B"}});
 
-    // The result waits for the main thread: nothing is ready until the posted completion runs.
+    // The worker hands its result to the main thread; the check completes there, once its delay
+    // has passed on the frames' clock.
+    auto* standIn = dynamic_cast<Tovik::Sdk::AnalyticsStandIn*>(&Tovik::Sdk::Sdks::Analytics());
+    standIn->Pump(1);
+    EXPECT_TRUE(sink.AnalyticsInitializing());
     for (int i = 0; i < 200 && engine::MainThread::pendingCount() == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_EQ(engine::MainThread::pendingCount(), 1u);
-    EXPECT_TRUE(sink.AnalyticsInitializing());
     engine::MainThread::RunPending();
+    EXPECT_TRUE(sink.AnalyticsInitializing());
+    standIn->Pump(0);
     ASSERT_TRUE(sink.AnalyticsReady());
 
     std::filesystem::path file = engine::Device::persistentDataPath() / "analytics.db";
