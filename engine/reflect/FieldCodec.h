@@ -27,7 +27,7 @@ struct ReadContext {
     struct PendingRef {
         std::string path;           ///< "/"-separated child path below `root` ("" is the root itself)
         std::string componentType;  ///< registered type name, or empty for "the field's own type"
-        Transform* root;
+        GameObject* root;           ///< the object holding the root of the template the reference is written in
         std::function<bool(GameObject&, const std::string& componentType)> assign;  ///< false: no such component
         std::string file;
         std::string jsonPath;
@@ -37,7 +37,7 @@ struct ReadContext {
     std::string jsonPath;
     std::vector<std::string> errors;
     std::vector<PendingRef> refs;
-    Transform* refRoot = nullptr;  ///< references are relative to the root of the template they appear in
+    GameObject* refRoot = nullptr;  ///< references are relative to the root of the template they appear in
 
     void Fail(const std::string& problem) { errors.push_back(file + ": " + (jsonPath.empty() ? "/" : jsonPath) + ": " + problem); }
     bool ok() const { return errors.empty(); }

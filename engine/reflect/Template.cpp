@@ -157,7 +157,7 @@ std::shared_ptr<const Template> Template::Parse(std::string_view text, std::stri
     {
         Scene scratch;
         Scene::SetActive(previous);
-        TemplateBuilder::Build(*result, nullptr, scratch, errors);
+        TemplateBuilder::Build(*result, nullptr, scratch, errors, /*wake*/ false);
     }
     Scene::SetActive(previous);
     if (!errors.empty()) {

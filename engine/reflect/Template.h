@@ -26,6 +26,8 @@ class Scene;
 ///                     { "template": "Player/Ragdoll", "position": [0, 0, 0],
 ///                       "overrides": [ { "path": "Hips", "component": "Rigidbody", "mass": 3 } ] } ] }
 /// A reference names an object by its child path from the root of the file it is written in.
+/// A field whose name is a key of the component entry itself ("type") is written inside
+/// "fields": { "type": "Image", "fields": { "type": 1 } }.
 class Template {
 public:
     struct ComponentSpec {

@@ -12,11 +12,18 @@ struct Builder {
     Scene& scene;
     ReadContext ctx;
 
-    void ReadComponent(const Json& fields, Component* component, const ComponentType& type, const std::string& jsonPath) {
+    void ReadComponent(const Json& fields, Component* component, const ComponentType& type, const std::string& jsonPath,
+                       bool reserved = true) {
         std::string saved = ctx.jsonPath;
         for (auto it = fields.begin(); it != fields.end(); ++it) {
             const std::string& key = it.key();
-            if (key == "type" || key == "enabled" || key == "component" || key == "path" || key.rfind("//", 0) == 0) continue;
+            if (key == "fields" && it.value().is_object()) {
+                // Fields whose names clash with the keys of the component entry ("type") go here.
+                ReadComponent(it.value(), component, type, jsonPath + "/fields", /*reserved*/ false);
+                continue;
+            }
+            if (reserved && (key == "type" || key == "enabled" || key == "component" || key == "path")) continue;
+            if (key.rfind("//", 0) == 0) continue;
             ctx.jsonPath = jsonPath + "/" + key;
             const ComponentType* owner = nullptr;
             const FieldInfo* field = type.FindField(key, &owner);
@@ -31,7 +38,7 @@ struct Builder {
 
     GameObject* BuildTemplate(const Template& t, Transform* parent) {
         std::string savedFile = ctx.file;
-        Transform* savedRoot = ctx.refRoot;
+        GameObject* savedRoot = ctx.refRoot;
         ctx.file = t.file;
         ctx.refRoot = nullptr;
         GameObject* root = BuildNode(t.root, parent, true);
@@ -53,7 +60,8 @@ struct Builder {
             go->transform().SetLocalPositionAndRotation(node.position, node.rotation);
             go->transform().SetLocalScale(node.scale);
         }
-        if (isRoot) ctx.refRoot = &go->transform();
+        // The object, not its transform: a RectTransform among the components replaces the Transform.
+        if (isRoot) ctx.refRoot = go;
         if (node.hasTag || !node.instanceOf) go->tag = node.tag;
         if (node.hasLayer || !node.instanceOf) go->layer = node.layer;
 
@@ -83,7 +91,7 @@ struct Builder {
 
     void ResolveReferences() {
         for (ReadContext::PendingRef& ref : ctx.refs) {
-            Transform* target = ref.path.empty() || ref.path == "." ? ref.root : ref.root->Find(ref.path);
+            Transform* target = ref.path.empty() || ref.path == "." ? &ref.root->transform() : ref.root->transform().Find(ref.path);
             if (!target) {
                 ctx.errors.push_back(ref.file + ": " + ref.jsonPath + ": the reference \"" + ref.path + "\" names no object");
             } else if (!ref.assign(target->gameObject(), ref.componentType)) {
@@ -96,7 +104,8 @@ struct Builder {
 
 } // namespace
 
-GameObject* TemplateBuilder::Build(const Template& source, Transform* parent, Scene& scene, std::vector<std::string>& errors) {
+GameObject* TemplateBuilder::Build(const Template& source, Transform* parent, Scene& scene, std::vector<std::string>& errors,
+                                   bool wake) {
     Builder builder{scene, {}};
     scene.SuspendAwake();
     GameObject* root = builder.BuildTemplate(source, parent);
@@ -105,7 +114,7 @@ GameObject* TemplateBuilder::Build(const Template& source, Transform* parent, Sc
         Object::DestroyImmediate(root);
         root = nullptr;
     }
-    scene.ResumeAwake();
+    if (wake) scene.ResumeAwake();
     errors = std::move(builder.ctx.errors);
     return root;
 }

@@ -14,7 +14,10 @@ class Transform;
 class TemplateBuilder {
 public:
     /// The new root, or null with `errors` filled (nothing is left behind in the scene then).
-    static GameObject* Build(const Template& source, Transform* parent, Scene& scene, std::vector<std::string>& errors);
+    /// Without `wake` nothing gets Awake or OnEnable and the scene stays suspended: a dry run that
+    /// only checks the template, in a scratch scene thrown away afterwards.
+    static GameObject* Build(const Template& source, Transform* parent, Scene& scene, std::vector<std::string>& errors,
+                             bool wake = true);
 };
 
 } // namespace engine

@@ -56,6 +56,17 @@ REFLECT_COMPONENT(Probe) {
 
 REFLECT_COMPONENT(ProbeChild) { type.Base<Probe>().Field("extra", &ProbeChild::extra); }
 
+int g_wakeCount = 0;
+struct WakeCounter : Component {
+    int type = 0; // a field named like the entry's own "type" key
+    void Awake() override { ++g_wakeCount; }
+};
+REFLECT_COMPONENT(WakeCounter) { type.Field("type", &WakeCounter::type); }
+
+// A transform of its own kind, as the canvas adds: it replaces the plain one when added.
+struct WideTransform : Transform {};
+REFLECT_COMPONENT(WideTransform) {}
+
 struct TemplateTest : ::testing::Test {
     testing_support::TempDir assets;
     Scene scene;
@@ -163,6 +174,27 @@ TEST_F(TemplateTest, BadTemplatesGiveOneErrorNamingFileAndPath) {
         EXPECT_NE(logs.messages()[0].text.find(c.expected), std::string::npos) << logs.messages()[0].text;
     }
     EXPECT_EQ(scene.objectCount(), 0u); // failed checks leave nothing behind
+}
+
+TEST_F(TemplateTest, LoadingChecksWithoutWakingAndReferencesSurviveAReplacedTransform) {
+    assets.Write("Ui/Panel.json", R"({ "name": "Panel",
+        "components": [{ "type": "WideTransform" },
+                       { "type": "WakeCounter", "fields": { "type": 2 } },
+                       { "type": "Probe", "target": {"ref": ""}, "points": [{"ref": "Label"}] }],
+        "children": [{ "name": "Label", "components": [{ "type": "WideTransform" }] }] })");
+    g_wakeCount = 0;
+    auto panel = Resources::Load<Template>("Ui/Panel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(g_wakeCount, 0); // the load-time check builds the tree but wakes nothing
+    GameObject* go = Instantiate(*panel);
+    ASSERT_NE(go, nullptr);
+    EXPECT_EQ(g_wakeCount, 1);
+    EXPECT_EQ(go->GetComponent<WakeCounter>()->type, 2);
+    ASSERT_NE(dynamic_cast<WideTransform*>(&go->transform()), nullptr);
+    Probe* p = go->GetComponent<Probe>();
+    EXPECT_EQ(p->target.get(), go);
+    ASSERT_EQ(p->points.size(), 1u);
+    EXPECT_EQ(p->points[0].get(), go->transform().Find("Label"));
 }
 
 TEST_F(TemplateTest, CloneRemapsReferencesInsideTheCopy) {
