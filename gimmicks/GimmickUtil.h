@@ -1,0 +1,23 @@
+#pragma once
+
+class ActiveRagdoll;
+class ActiveRagdollJoint;
+
+/// The two ways a gimmick breaks ragdolls, shared by every gimmick so that counting, greying and
+/// camera shakes stay the same everywhere.
+class GimmickUtil {
+public:
+    GimmickUtil() = delete;
+
+    /// The running level's first ragdoll (entry 0 of the player's list), or null when the level
+    /// has none.
+    static ActiveRagdoll* FirstRagdoll();
+    /// Breaks one joint: destroys its configurable joint when there is one, then runs the break
+    /// consequences. With `skipBroken`, a part whose joint is already gone is left alone;
+    /// otherwise it is broken (and counted) again.
+    static void BreakJoint(ActiveRagdollJoint& joint, bool skipBroken);
+    /// Breaks every joint of `ragdoll` in array order, already broken ones included.
+    static void KillRagdoll(ActiveRagdoll& ragdoll);
+    /// KillRagdoll on the running level's first ragdoll, if there is one.
+    static void KillFirstRagdoll();
+};
