@@ -1,5 +1,7 @@
 #include "game/flow/MainManager.h"
 
+#include <stdexcept>
+
 #include "engine/app/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -89,7 +91,14 @@ void MainManager::OnEnable() {
 void MainManager::Update() {
     if (!Data::game) return;
     if (Data::game->initialized && _input) _input->UpdateEvent();
-    if (_coroutine) _coroutine->MoveNext();
+    if (!_coroutine) return;
+    try {
+        _coroutine->MoveNext();
+    } catch (const std::exception& e) {
+        // A failed save (full disk) must not end the game: the record stays in memory and the
+        // next save tries again. The failed step's routine is over; its parent goes on next frame.
+        engine::Log::Error(std::string("[MainManager.Update] ") + e.what());
+    }
 }
 
 Routine MainManager::CoInitialize() {

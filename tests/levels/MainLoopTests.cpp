@@ -178,3 +178,16 @@ TEST_F(MainLoopTest, EveryLevelOfTheShippedTablesIsWellFormed) {
     }
     EXPECT_EQ(log.Count(engine::Log::Level::Error), 0);
 }
+
+TEST_F(MainLoopTest, AFailedSaveIsLoggedAndTheGameGoesOn) {
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    // A directory where the save file should be: every later save fails, as on a broken disk.
+    std::filesystem::remove(saveFile());
+    std::filesystem::create_directories(saveFile());
+    for (int frame = 1; frame <= 400; ++frame) app->RunFrame();
+    EXPECT_TRUE(log.Contains("[MainManager.Update]")) << "the failed save of the clear is reported";
+    EXPECT_EQ(Data::user->level, 2) << "the clear still counts";
+    ASSERT_TRUE(Data::level) << "and the next level runs";
+    EXPECT_TRUE(std::filesystem::is_directory(saveFile()));
+}
