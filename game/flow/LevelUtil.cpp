@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "game/camera/LevelCamera.h"
 #include "game/flow/Data.h"
 #include "game/flow/Level.h"
 #include "game/flow/ManualCoroutine.h"
@@ -44,11 +45,18 @@ Routine LevelUtil::CoOpenSettingWindow() {
 }
 
 void LevelUtil::JustPointerDownV1() {
-    // The pick needs the level camera's finger ray; it arrives with the grab hand.
+    Level* level = Data::level;
+    if (level && level->player && level->camera) level->player->PickV1(*level->camera, level->targets);
+}
+
+void LevelUtil::JustPointerDownV2() {
+    Level* level = Data::level;
+    if (level && level->player && level->camera) level->player->PickV2(*level->camera, level->targets);
 }
 
 void LevelUtil::PointerDown() {
-    // Following the finger needs the level camera's finger ray; it arrives with the grab hand.
+    Level* level = Data::level;
+    if (level && level->player && level->camera) level->player->FollowPointer(*level->camera);
 }
 
 void LevelUtil::JustPointerUp() {

@@ -18,6 +18,8 @@ public:
     // ---- pointer handlers, called by the level routine when the matching flag is set ----
     /// A press: picks the body the hand takes hold of.
     static void JustPointerDownV1();
+    /// The other pick order (ray first, then nearest); the level routine does not use it.
+    static void JustPointerDownV2();
     /// A held press: moves the hand's target point with the finger.
     static void PointerDown();
     /// A release: the hand lets go.

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/Device.h"
 #include "engine/reflect/Template.h"
@@ -27,6 +28,10 @@
 
 using engine::Log;
 using engine::Routine;
+
+namespace {
+constexpr int kWallLayer = 8;
+}
 using Tovik::HyperCasual::SystemService;
 
 REFLECT_COMPONENT(MainManager) { MainManager::Reflect(type); }
@@ -85,6 +90,8 @@ void MainManager::OnEnable() {
     engine::Time::targetFrameRate = 60;
     engine::Device::SetCulture("en-US");
     engine::Physics::defaultSolverIterations = 6;
+    // The project's named layers (the screen-edge walls live on "Wall").
+    if (engine::LayerMask::NameToLayer("Wall") < 0) engine::LayerMask::SetLayerName(kWallLayer, "Wall");
     _coroutine = std::make_unique<ManualCoroutine>(CoInitialize());
 }
 
