@@ -1,0 +1,293 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "RenderFixture.h"
+#include "engine/core/Time.h"
+#include "engine/render/DemoScene.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Primitives.h"
+#include "engine/render/RenderFeature.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Shader.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/render/Texture.h"
+#include "engine/render/UiBatch.h"
+
+using namespace engine;
+using render_test::Near;
+using render_test::RenderFixture;
+
+namespace {
+
+const Color32 kBlue(0, 0, 255, 255);
+const Color32 kRed(255, 0, 0, 255);
+
+class RendererTest : public RenderFixture {
+protected:
+    GameObject& UnlitShape(PrimitiveType type, Color color, Vector3 position = Vector3::zero) {
+        GameObject& go = CreatePrimitive(*scene, type);
+        go.transform().SetPosition(position);
+        auto material = Material::Create("Unlit");
+        material->SetColor(color);
+        go.GetComponent<MeshRenderer>()->SetSharedMaterial(material);
+        return go;
+    }
+    static int Brightness(Color32 c) { return c.r + c.g + c.b; }
+    /// The frame pixel under a world point as the main camera sees it.
+    Color32 PixelAt(const Image& frame, Vector3 world) {
+        Vector3 s = Camera::main()->WorldToScreenPoint(world);
+        return frame.at(int(s.x), int(s.y));
+    }
+};
+
+TEST_F(RendererTest, RedCubeInFrontOfTheCameraIsRedAtTheCentreAndTheCornerIsTheClearColour) {
+    AddCamera({0, 0, -10}, Color(0, 0, 1, 1));
+    UnlitShape(PrimitiveType::Cube, Color::red);
+    Image frame = RenderFrame();
+    ASSERT_EQ(frame.width, 96);
+    ASSERT_EQ(frame.height, 128);
+    EXPECT_TRUE(Near(frame.at(48, 64), kRed));
+    EXPECT_TRUE(Near(frame.at(1, 1), kBlue));
+    EXPECT_TRUE(Near(frame.at(94, 126), kBlue));
+}
+
+TEST_F(RendererTest, EveryQualityPresetFillsTheWholeFrame) {
+    struct Case { const char* name; float scale; int msaa; };
+    const Case cases[] = {{"full", 1, 1}, {"msaa 2", 1, 2}, {"msaa 4", 1, 4}, {"half scale", 0.5f, 1}, {"scaled and msaa", 0.75f, 4}};
+    AddCamera({0, 0, -10}, Color(0, 0, 1, 1));
+    UnlitShape(PrimitiveType::Cube, Color::red);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QualitySettings::SetRenderScale(c.scale);
+        QualitySettings::SetAntiAliasing(c.msaa);
+        Image frame = RenderFrame();
+        ASSERT_EQ(frame.width, 96);
+        EXPECT_TRUE(Near(frame.at(48, 64), kRed));
+        EXPECT_TRUE(Near(frame.at(1, 1), kBlue));
+        EXPECT_TRUE(Near(frame.at(95, 127), kBlue));
+    }
+}
+
+TEST_F(RendererTest, ShadowOfACubeDarkensTheFloorBehindIt) {
+    Camera& camera = AddCamera({0, 10, 0}, Color(0, 0, 0, 1));
+    camera.transform().SetRotation(Quaternion::Euler(90, 0, 0));
+    GameObject& floor = CreatePrimitive(*scene, PrimitiveType::Plane);
+    (void)floor;
+    GameObject& cube = CreatePrimitive(*scene, PrimitiveType::Cube);
+    cube.transform().SetPosition({0, 2, 0});
+    cube.transform().SetLocalScale({2, 2, 2});
+    GameObject& sun = scene->CreateGameObject("Sun");
+    sun.transform().SetRotation(Quaternion::Euler(60, 0, 0));  // down and toward +z
+    Light* light = sun.AddComponent<Light>();
+    light->shadowStrength = 1;
+
+    const Vector3 shaded{0, 0, 2.2f}, open{0, 0, -3.5f};
+    Image frame = RenderFrame();
+    const int inShadow = Brightness(PixelAt(frame, shaded)), inLight = Brightness(PixelAt(frame, open));
+    EXPECT_LT(inShadow, inLight * 0.8) << "shadowed " << PixelAt(frame, shaded) << ", lit " << PixelAt(frame, open);
+
+    light->shadows = Light::Shadows::None;
+    frame = RenderFrame();
+    EXPECT_NEAR(Brightness(PixelAt(frame, shaded)), Brightness(PixelAt(frame, open)), 12);
+}
+
+TEST_F(RendererTest, CameraDrawsIntoItsTargetTextureWhichAMaterialShows) {
+    // A second camera, rendered first, films a green cube far away into a texture...
+    auto target = std::make_shared<RenderTexture>(32, 32);
+    GameObject& filmer = scene->CreateGameObject("Filmer");
+    filmer.transform().SetPosition({100, 0, -10});
+    Camera* film = filmer.AddComponent<Camera>();
+    film->targetTexture = target;
+    film->depth = -1;
+    film->backgroundColor = Color::black;
+    UnlitShape(PrimitiveType::Cube, Color::green, {100, 0, 0});
+    // ...and the main camera looks at a screen showing that texture.
+    AddCamera({0, 0, -10}, Color(0, 0, 1, 1));
+    GameObject& screen = CreatePrimitive(*scene, PrimitiveType::Quad);
+    screen.transform().SetLocalScale({4, 4, 1});
+    auto material = Material::Create("Unlit");
+    material->SetMainTexture(target);
+    screen.GetComponent<MeshRenderer>()->SetSharedMaterial(material);
+
+    Image frame = RenderFrame();
+    EXPECT_TRUE(Near(frame.at(48, 64), Color32(0, 255, 0, 255)));
+    EXPECT_TRUE(Near(target->ReadPixels().at(1, 1), Color32(0, 0, 0, 255)));
+    EXPECT_TRUE(Near(frame.at(2, 2), kBlue));
+}
+
+TEST_F(RendererTest, CamerasDrawInDepthOrderAndDepthOnlyClearsKeepWhatIsBelow) {
+    Camera& back = AddCamera({0, 0, -10}, Color(0, 0, 1, 1));
+    back.depth = 0;
+    GameObject& front = scene->CreateGameObject("Overlay Camera");
+    front.transform().SetPosition({50, 0, -10});
+    Camera* overlay = front.AddComponent<Camera>();
+    overlay->depth = 1;
+    overlay->clearFlags = Camera::ClearFlags::Depth;
+    UnlitShape(PrimitiveType::Cube, Color::red, {50, 0, 0});
+    Image frame = RenderFrame();
+    EXPECT_TRUE(Near(frame.at(48, 64), kRed));  // drawn by the later camera over the first one's image
+    EXPECT_TRUE(Near(frame.at(2, 2), kBlue));   // the first camera's background shows through
+}
+
+TEST_F(RendererTest, LineAcrossTheViewIsDrawnInItsColour) {
+    AddCamera({0, 0, -10}, Color(0, 0, 1, 1));
+    GameObject& go = scene->CreateGameObject("Line");
+    auto* line = go.AddComponent<LineRenderer>();
+    line->positions = {{-20, 0, 0}, {20, 0, 0}};
+    line->startWidth = line->endWidth = 0.6f;
+    line->startColor = line->endColor = Color::yellow;
+    Image frame = RenderFrame();
+    EXPECT_TRUE(Near(frame.at(10, 64), Color32(255, 255, 0, 255)));
+    EXPECT_TRUE(Near(frame.at(48, 100), kBlue));
+}
+
+TEST_F(RendererTest, ParticlesAreDrawnWhileAliveAndGoneAfterwards) {
+    AddCamera({0, 0, -10}, Color(0, 0, 1, 1));
+    GameObject& go = scene->CreateGameObject("Puff");
+    auto* particles = go.AddComponent<ParticleSystem>();
+    particles->main.playOnAwake = false;
+    particles->main.startSpeed = 0;
+    particles->main.startSize = 3;
+    particles->main.startLifetime = 0.5f;
+    particles->main.startColor = particles->main.startColor2 = Color::white;
+    particles->Stop(true, ParticleSystem::StopBehavior::StopEmittingAndClear);  // it played on awake
+    particles->Emit(5);
+    Image frame = RenderFrame();
+    EXPECT_GT(Brightness(frame.at(48, 64)), Brightness(kBlue) + 200);
+    for (int i = 0; i < 40; ++i) RenderFrame();
+    EXPECT_EQ(particles->particleCount(), 0);
+    EXPECT_TRUE(Near(RenderFrame().at(48, 64), kBlue));
+}
+
+TEST_F(RendererTest, OverlayQuadsDrawOverTheSceneInScreenPixelsWithClipping) {
+    AddCamera({0, 0, -10}, Color(0, 0, 1, 1));
+    UnlitShape(PrimitiveType::Cube, Color::red);
+    UiBatch::AddSubmitter(*scene, [](UiBatch& batch) {
+        batch.DrawQuad({40, 56, 16, 16}, {0, 0, 1, 1}, nullptr, Color::white);  // over the cube
+        batch.PushClipRect({70, 100, 10, 10});
+        batch.DrawQuad({60, 90, 30, 30}, {0, 0, 1, 1}, nullptr, Color::green);
+        batch.PopClipRect();
+        batch.DrawQuad({0, 0, 8, 8}, {0, 0, 1, 1}, nullptr, Color(1, 1, 1, 0.5f));
+    });
+    Image frame = RenderFrame();
+    EXPECT_TRUE(Near(frame.at(48, 64), Color32(255, 255, 255, 255)));
+    EXPECT_TRUE(Near(frame.at(75, 105), Color32(0, 255, 0, 255)));
+    EXPECT_TRUE(Near(frame.at(65, 95), kBlue));  // cut off by the clip
+    EXPECT_TRUE(Near(frame.at(4, 4), Color32(128, 128, 255, 255), 8));  // half-transparent white over blue
+    EXPECT_EQ(scene->Service<RenderPipeline>().stats().overlayQuads, 3);
+}
+
+TEST_F(RendererTest, ChangedRegionOfAnAlphaTextureReachesTheGpu) {
+    AddCamera({0, 0, -10}, Color(0, 0, 1, 1));
+    auto atlas = std::make_shared<Texture>(8, 8, Texture::Format::Alpha8, false);
+    atlas->filterMode = Texture::FilterMode::Point;
+    UiBatch::AddSubmitter(*scene, [atlas](UiBatch& batch) { batch.DrawQuad({0, 0, 64, 64}, {0, 0, 1, 1}, atlas.get(), Color::white); });
+    EXPECT_TRUE(Near(RenderFrame().at(16, 16), kBlue));
+    const std::vector<uint8_t> solid(16, 255);
+    atlas->SetRegion(0, 0, 4, 4, solid);
+    Image frame = RenderFrame();
+    EXPECT_TRUE(Near(frame.at(16, 16), Color32(255, 255, 255, 255)));
+    EXPECT_TRUE(Near(frame.at(48, 48), kBlue));
+}
+
+TEST_F(RendererTest, GpuAndCpuSkinningDrawTheSameBentMesh) {
+    Device::SetScreen(96, 128, 96);
+    DemoSceneOptions options;
+    options.animate = false;
+    DemoScene demo = BuildDemoScene(*scene, options);
+    demo.sparks->Clear();
+    demo.line->SetEnabled(false);
+    for (size_t i = 1; i < demo.bones.size(); ++i) demo.bones[i]->SetLocalRotation(Quaternion::Euler(0, 0, 35));
+    demo.skinned->skinning = SkinnedMeshRenderer::Skinning::Gpu;
+    Image gpu = RenderFrame();
+    demo.skinned->skinning = SkinnedMeshRenderer::Skinning::Cpu;
+    Image cpu = RenderFrame();
+    int different = 0;
+    for (size_t i = 0; i < gpu.pixels.size(); ++i)
+        if (!Near(gpu.pixels[i], cpu.pixels[i], 12)) ++different;
+    EXPECT_LT(different, int(gpu.pixels.size() / 200));
+    // And the bent tube is not where the straight one would be: its tip leans toward -x.
+    Mesh posed;
+    demo.skinned->BakeMesh(posed);
+    EXPECT_LT(posed.bounds().center.x, -0.5f);
+}
+
+class ScreenCopyPass final : public RenderPass {
+public:
+    std::shared_ptr<RenderTexture> copy;
+    void Execute(RenderContext& context) override {
+        const RenderTexture& source = context.colorTarget();
+        copy = std::make_shared<RenderTexture>(source.width() / 8, source.height() / 8, 0);
+        context.Blit(source, *copy);
+        Shader::SetGlobalTexture("_ScreenTexture", copy);
+    }
+};
+
+class ScreenCopyFeature final : public RenderFeature {
+public:
+    ScreenCopyPass pass;
+    int created = 0;
+    void Create() override { ++created; }
+    void AddRenderPasses(RenderContext& context) override { context.EnqueuePass(pass); }
+};
+
+TEST_F(RendererTest, RenderFeaturePassCopiesTheCameraImage) {
+    QualitySettings::SetAntiAliasing(4);
+    AddCamera({0, 0, -10}, Color(0, 0, 1, 1));
+    UnlitShape(PrimitiveType::Cube, Color::red);
+    auto feature = std::make_shared<ScreenCopyFeature>();
+    scene->Service<RenderPipeline>().AddFeature(feature);
+    RenderFrame();
+    EXPECT_EQ(feature->created, 1);
+    ASSERT_TRUE(feature->pass.copy);
+    EXPECT_EQ(feature->pass.copy->width(), 12);
+    EXPECT_EQ(feature->pass.copy->height(), 16);
+    Image copy = feature->pass.copy->ReadPixels();
+    EXPECT_TRUE(Near(copy.at(6, 8), kRed));
+    EXPECT_TRUE(Near(copy.at(0, 0), kBlue));
+    const auto* global = Shader::globals().Find(Shader::PropertyToID("_ScreenTexture"));
+    ASSERT_NE(global, nullptr);
+    EXPECT_EQ(global->texture.get(), feature->pass.copy.get());
+    Shader::ClearGlobals();
+}
+
+TEST_F(RendererTest, EveryShaderCompilesInEveryVariant) {
+    LogCapture log;
+    const char* names[] = {"Lit", "Unlit", "VertexColor", "Particles", "Ui", "ShadowCaster", "Blit", "Sky"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        auto shader = Shader::Find(name);
+        ASSERT_TRUE(shader);
+        EXPECT_NE(shader->GetProgram(0), nullptr);
+        const bool skinnable = shader->source().find("ObjectToWorld(") != std::string::npos;
+        if (skinnable) {
+            EXPECT_NE(shader->GetProgram(Shader::kSkinned), nullptr);
+        }
+    }
+    EXPECT_EQ(log.Count(Log::Level::Error), 0);
+}
+
+TEST_F(RendererTest, ABrokenShaderIsReportedOnceAndDrawsNothing) {
+    LogCapture log;
+    auto shader = Shader::Parse("#ifdef VERTEX\nvoid main() { gl_Position = vec4(0.0); }\n#endif\n#ifdef FRAGMENT\nvoid main() { nonsense; }\n#endif\n",
+                                "Broken", "Shaders/Broken.glsl", nullptr, nullptr);
+    ASSERT_TRUE(shader);
+    EXPECT_EQ(shader->GetProgram(0), nullptr);
+    EXPECT_EQ(shader->GetProgram(0), nullptr);
+    EXPECT_EQ(log.Count(Log::Level::Error), 1);
+    EXPECT_TRUE(log.Contains("Shaders/Broken.glsl"));
+    AddCamera({0, 0, -10}, Color(0, 0, 1, 1));
+    GameObject& cube = CreatePrimitive(*scene, PrimitiveType::Cube);
+    cube.GetComponent<MeshRenderer>()->SetSharedMaterial(std::make_shared<Material>(shader));
+    EXPECT_TRUE(Near(RenderFrame().at(48, 64), kBlue));
+}
+
+} // namespace
