@@ -217,11 +217,12 @@ DemoScene BuildDemoScene(Scene& scene, const DemoSceneOptions& options) {
 
     if (options.extraCubes > 0) {
         auto material = Lit(Color(0.85f, 0.85f, 0.9f, 1));
-        const int perRow = 20;
+        // Rows that stay inside the portrait view, so each cube is drawn (and casts a shadow).
+        const int perRow = 10;
         for (int i = 0; i < options.extraCubes; ++i) {
             int row = i / perRow, col = i % perRow;
-            Shape(scene, PrimitiveType::Cube, "Extra", {float(col - perRow / 2) * 0.9f, 0.25f, 7 + float(row) * 0.9f},
-                  {0, float(i * 17 % 90), 0}, {0.5f, 0.5f, 0.5f}, material);
+            Shape(scene, PrimitiveType::Cube, "Extra", {(float(col) - 4.5f) * (0.7f + 0.04f * float(row)), 0.2f, 6 + float(row) * 0.8f},
+                  {0, float(i * 17 % 90), 0}, {0.4f, 0.4f, 0.4f}, material);
         }
     }
 

@@ -270,19 +270,21 @@ struct RenderPipeline::Gpu {
         ProgramState& s = programs[p.id];
         const PropertyBlock& globals = Shader::globals();
         if (s.material == &material && s.materialVersion == material.properties().version() &&
-            s.globalsVersion == globals.version() && s.override == override && !override)
+            s.globalsVersion == globals.version() && s.override == override && !override) {
+            // Uniform values stay with the program, but texture units are shared by every
+            // program (and by uploads and blits), so the textures are bound again.
+            for (const Shader::Uniform& u : p.uniforms)
+                if (u.textureUnit >= 0) UploadValue(u, Lookup(u.propertyId, material, nullptr, globals));
+            glActiveTexture(GL_TEXTURE0);
             return;
+        }
         s.material = &material;
         s.materialVersion = material.properties().version();
         s.globalsVersion = globals.version();
         s.override = override;
-        const Shader* shader = material.shader().get();
         for (const Shader::Uniform& u : p.uniforms) {
             const int id = u.propertyId >= 0 ? u.propertyId : u.stOfProperty;
-            const PropertyBlock::Entry* e = override ? override->Find(id) : nullptr;
-            if (!e) e = material.properties().Find(id);
-            if (!e) e = globals.Find(id);
-            if (!e && shader) e = shader->defaults.Find(id);
+            const PropertyBlock::Entry* e = Lookup(id, material, override, globals);
             if (u.stOfProperty >= 0) {
                 Vector4 st = e && e->type == PropertyBlock::Type::Texture ? e->textureST : Vector4(1, 1, 0, 0);
                 glUniform4f(u.location, st.x, st.y, st.z, st.w);
@@ -291,6 +293,16 @@ struct RenderPipeline::Gpu {
             UploadValue(u, e);
         }
         glActiveTexture(GL_TEXTURE0);
+    }
+
+    // A value by precedence: the draw's own values, the material's, the globals, the shader's defaults.
+    static const PropertyBlock::Entry* Lookup(int id, const Material& material, const PropertyBlock* override,
+                                              const PropertyBlock& globals) {
+        const PropertyBlock::Entry* e = override ? override->Find(id) : nullptr;
+        if (!e) e = material.properties().Find(id);
+        if (!e) e = globals.Find(id);
+        if (!e && material.shader()) e = material.shader()->defaults.Find(id);
+        return e;
     }
 
     void UploadValue(const Shader::Uniform& u, const PropertyBlock::Entry* e) {
@@ -388,7 +400,8 @@ struct RenderPipeline::Gpu {
         if (material) {
             UploadMaterial(*p, *material, &values);
         } else {
-            Material plain(nullptr);
+            // A stand-in material of the shader itself, so its defaults apply.
+            Material plain(std::shared_ptr<const Shader>(std::shared_ptr<const Shader>{}, &shader));
             UploadMaterial(*p, plain, &values);
             programs[p->id].material = nullptr;  // the stack material must not be mistaken for a later one
         }

@@ -259,6 +259,44 @@ TEST_F(RendererTest, RenderFeaturePassCopiesTheCameraImage) {
     Shader::ClearGlobals();
 }
 
+class TextureBlitFeature final : public RenderFeature {
+public:
+    class Pass final : public RenderPass {
+    public:
+        std::shared_ptr<Texture> source;
+        std::shared_ptr<RenderTexture> target = std::make_shared<RenderTexture>(4, 4, 0);
+        void Execute(RenderContext& context) override { context.Blit(*source, *target); }
+    } pass;
+    void AddRenderPasses(RenderContext& context) override { context.EnqueuePass(pass); }
+};
+
+TEST_F(RendererTest, AMaterialDrawnAgainAfterABlitStillShowsItsOwnTexture) {
+    auto green = std::make_shared<Texture>(1, 1);
+    green->SetPixel(0, 0, Color32(0, 255, 0, 255));
+    green->Apply();
+    auto material = Material::Create("Unlit");
+    material->SetMainTexture(green);
+    // The same material is drawn by two cameras; between them a pass blits another texture.
+    GameObject& quad = CreatePrimitive(*scene, PrimitiveType::Quad);
+    quad.transform().SetLocalScale({20, 20, 1});
+    quad.GetComponent<MeshRenderer>()->SetSharedMaterial(material);
+    GameObject& first = scene->CreateGameObject("First");
+    first.transform().SetPosition({0, 0, -10});
+    Camera* firstCamera = first.AddComponent<Camera>();
+    firstCamera->depth = -1;
+    firstCamera->targetTexture = std::make_shared<RenderTexture>(16, 16);
+    AddCamera({0, 0, -10}, Color(0, 0, 1, 1));
+    auto feature = std::make_shared<TextureBlitFeature>();
+    feature->pass.source = std::make_shared<Texture>(1, 1);
+    feature->pass.source->SetPixel(0, 0, Color32(255, 0, 0, 255));
+    feature->pass.source->Apply();
+    feature->pass.renderPassEvent = RenderPass::Event::AfterRenderingTransparents;
+    scene->Service<RenderPipeline>().AddFeature(feature);
+    Image frame = RenderFrame();
+    EXPECT_TRUE(Near(frame.at(48, 64), Color32(0, 255, 0, 255)));
+    EXPECT_TRUE(Near(feature->pass.target->ReadPixels().at(2, 2), kRed));
+}
+
 TEST_F(RendererTest, EveryShaderCompilesInEveryVariant) {
     LogCapture log;
     const char* names[] = {"Lit", "Unlit", "VertexColor", "Particles", "Ui", "ShadowCaster", "Blit", "Sky"};
