@@ -2,19 +2,19 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/render/QualitySettings.h"
+
 namespace Tovik::HyperCasual {
 
 /// Render-quality presets and the limits of the adaptive render resolution.
 struct ResolutionSettings {
-    /// One render-quality preset of the scene.
-    struct RenderPreset {
-        int32_t mainLightShadowmapResolution = 2048;  ///< pixels
-        int32_t msaaSampleCount = 1;                  ///< 1, 2 or 4
-        float renderScale = 1;                        ///< fraction of the back buffer rendered
-        bool supportsCameraOpaqueTexture = false;     ///< keeps an opaque copy of the camera image
+    /// The presets one of which is made active, chosen by the rendered size against their
+    /// shadow-map resolution. A scene may give its own; these suit a portrait phone screen.
+    std::vector<engine::QualityPreset> renderPresets = {
+        {"Low", 1, 1, 1024, 25, true},
+        {"Medium", 1, 1, 2048, 35, true},
+        {"High", 1, 1, 4096, 40, true},
     };
-
-    std::vector<RenderPreset> renderPresets;
     /// Target rendering dpi of a new save record.
     float defaultRenderDpi = 250;
     /// Smallest rendered length of the shorter screen side, in pixels.

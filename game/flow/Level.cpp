@@ -13,6 +13,8 @@
 #include "game/flow/LevelUtil.h"
 #include "game/player/Player.h"
 #include "gimmicks/LevelEvent.h"
+#include "kit/SoundManager.h"
+#include "kit/SystemService.h"
 #include "ui/LevelUi.h"
 #include "ui/UiManager.h"
 #include "util/ComponentExtension.h"
@@ -128,5 +130,6 @@ void Level::Vibrate() {
 void Level::PlaySe(std::string seName) {
     if (!Data::user->sound) return;
     if (Data::game->editorRun) engine::Log::Info("[Level.SePlay] " + seName);
-    // The kit's sound manager has no playback yet; the effect is only logged until it does.
+    if (Tovik::HyperCasual::SystemService* system = Data::game->system.get())
+        if (Tovik::SoundManager* sounds = system->SoundManager()) sounds->PlaySe(seName);
 }
