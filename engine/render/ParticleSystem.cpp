@@ -365,7 +365,8 @@ void ParticleSystem::CollectDraws(RenderQueue& queue, const CameraView& view) {
     std::iota(_order.begin(), _order.end(), 0u);
     const Material* material = DrawMaterial(0);
     if (!material) return;
-    std::vector<Vector3> world(n);
+    std::vector<Vector3>& world = _world;
+    world.resize(n);
     for (size_t i = 0; i < n; ++i) world[i] = ToWorld(_particles[i].position);
     if (material->blend == Shader::Blend::Alpha || material->blend == Shader::Blend::Premultiplied) {
         // See-through sprites blend right only from back to front.

@@ -194,6 +194,7 @@ private:
     std::vector<int> _burstsFired;
     uint32_t _random = 0;
     std::shared_ptr<Mesh> _mesh;
+    std::vector<Vector3> _world;  ///< particle positions in world space, for one draw
     std::vector<Vector3> _vertices;
     std::vector<Color> _colors;
     std::vector<Vector2> _uvs;

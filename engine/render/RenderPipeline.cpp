@@ -93,9 +93,13 @@ void RenderPipeline::RemoveOverlay(int id) {
 void RenderPipeline::UpdateVisibility() {
     _frameCameras = _cameras;
     std::stable_sort(_frameCameras.begin(), _frameCameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-    _visiblePerCamera.assign(_frameCameras.size(), {});
-    std::vector<uint8_t> seen(_renderers.size(), 0);
-    std::vector<Bounds> bounds(_renderers.size());
+    // The lists keep their storage from frame to frame.
+    _visiblePerCamera.resize(_frameCameras.size());
+    for (auto& list : _visiblePerCamera) list.clear();
+    std::vector<uint8_t>& seen = _seen;
+    std::vector<Bounds>& bounds = _bounds;
+    seen.assign(_renderers.size(), 0);
+    bounds.resize(_renderers.size());
     for (size_t i = 0; i < _renderers.size(); ++i) bounds[i] = _renderers[i]->bounds();
     for (size_t c = 0; c < _frameCameras.size(); ++c) {
         const Camera* camera = _frameCameras[c];
@@ -271,7 +275,7 @@ void RenderPipeline::Render() {
             shadowView.right = rotation * Vector3::right;
             shadowView.shadowPass = true;
             gpu.queue.Clear();
-            for (Renderer* r : std::vector<Renderer*>(_renderers)) {
+            for (Renderer* r : _renderers) {
                 if (r->shadowCastingMode == Renderer::ShadowCasting::Off) continue;
                 Bounds b = r->bounds();
                 if (!BoundsInFrustum(planes, b.center, b.extents)) continue;
@@ -342,7 +346,7 @@ void RenderPipeline::Render() {
         // Gather, then sort: opaque by state and front to back, transparent back to front.
         gpu.queue.Clear();
         const CameraView view = ViewOf(*camera);
-        for (Renderer* renderer : std::vector<Renderer*>(_visiblePerCamera[ci])) renderer->CollectDraws(gpu.queue, view);
+        for (Renderer* renderer : _visiblePerCamera[ci]) renderer->CollectDraws(gpu.queue, view);
         gpu.opaque.clear();
         gpu.transparent.clear();
         for (const DrawItem& item : gpu.queue.items)

@@ -1,8 +1,10 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "engine/core/Bounds.h"
 #include "engine/core/SceneService.h"
 
 namespace engine {
@@ -84,6 +86,8 @@ private:
     Stats _stats;
     std::vector<std::vector<Renderer*>> _visiblePerCamera;  ///< parallel to the sorted camera list of the frame
     std::vector<Camera*> _frameCameras;
+    std::vector<uint8_t> _seen;   ///< per renderer: seen by some camera this frame
+    std::vector<Bounds> _bounds;  ///< per renderer: world bounds this frame
     std::unique_ptr<Gpu> _gpu;
 };
 
