@@ -9,6 +9,7 @@
 #include "engine/resources/Resources.h"
 #include "game/flow/DebugManager.h"
 #include "game/flow/UserData.h"
+#include "game/player/AutoPlayer.h"
 
 namespace {
 
@@ -45,5 +46,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!engine::Instantiate(*mainScene, nullptr, &application.scene())) return 1;
+    if (options.autoplay) application.scene().CreateGameObject("AutoPlayer").AddComponent<AutoPlayer>();
     return application.Run();
 }

@@ -1,0 +1,150 @@
+#include "game/player/AutoPlayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/reflect/TypeRegistry.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Input.h"
+#include "game/flow/Data.h"
+#include "game/flow/GameData.h"
+#include "game/flow/Level.h"
+#include "game/flow/LevelGoal.h"
+#include "game/player/ActiveRagdoll.h"
+#include "game/player/ActiveRagdollJoint.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerClear.h"
+#include "game/player/PlayerHandTarget.h"
+
+REFLECT_COMPONENT(AutoPlayer) {
+    type.Field("settleTime", &AutoPlayer::settleTime);
+    type.Field("dragTime", &AutoPlayer::dragTime);
+    type.Field("holdTime", &AutoPlayer::holdTime);
+    type.Field("watchTime", &AutoPlayer::watchTime);
+}
+
+namespace {
+
+/// What a goal accepts: a ragdoll part (of one bone, or any), or a loose prop.
+struct Goal {
+    engine::Vector3 position;
+    enum class Wants { AnyPart, Bone, Prop, AnyBody } wants = Wants::AnyPart;
+    engine::HumanBodyBones bone = engine::HumanBodyBones::LastBone;
+};
+
+// The goal point sits on the body's near face rather than its centre, so the finger does not
+// try to bury the part inside a solid object.
+engine::Vector3 GoalPoint(const engine::GameObject& object) {
+    engine::Vector3 p = object.transform().position();
+    p.z = 0;
+    return p;
+}
+
+void CollectGoals(const engine::Transform& node, std::vector<Goal>& goals) {
+    const engine::GameObject& object = node.gameObject();
+    if (!object.activeInHierarchy()) return;
+    if (object.name == "SetBreak") goals.push_back({GoalPoint(object), Goal::Wants::AnyPart});
+    else if (object.name == "BreakCol") goals.push_back({GoalPoint(object), Goal::Wants::Prop});
+    if (const PlayerClear* clear = object.GetComponent<PlayerClear>())
+        goals.push_back({GoalPoint(object), Goal::Wants::Bone, clear->bone});
+    if (object.GetComponent<LevelGoal>()) goals.push_back({GoalPoint(object), Goal::Wants::AnyBody});
+    for (const engine::Transform* child : node.children()) CollectGoals(*child, goals);
+}
+
+bool Accepts(const Goal& goal, const PlayerHandTarget& body) {
+    const ActiveRagdollJoint* part = body.gameObject().GetComponent<ActiveRagdollJoint>();
+    switch (goal.wants) {
+    case Goal::Wants::AnyPart: return part != nullptr;
+    case Goal::Wants::Bone: return part && part->bone == goal.bone;
+    case Goal::Wants::Prop: return part == nullptr;
+    case Goal::Wants::AnyBody: return true;
+    }
+    return false;
+}
+
+bool AllKilled(const Level& level) {
+    if (!level.player) return false;
+    for (const auto& ragdoll : level.player->ragdolls)
+        if (ragdoll && !ragdoll->killed) return false;
+    return true;
+}
+
+} // namespace
+
+std::vector<AutoPlayer::Plan> AutoPlayer::Plans(const Level& level) {
+    std::vector<Goal> goals;
+    CollectGoals(level.transform(), goals);
+    struct Scored {
+        Plan plan;
+        float distance;
+    };
+    std::vector<Scored> scored;
+    for (const Goal& goal : goals) {
+        for (const auto& body : level.targets) {
+            if (!body || !body->gameObject().activeInHierarchy() || !Accepts(goal, *body)) continue;
+            engine::Vector3 from = body->GetPos();
+            from.z = 0;
+            engine::Vector3 toGoal = goal.position - from;
+            // Pull away back past the start and upward, off whatever the goal is.
+            engine::Vector3 away = goal.position + engine::Vector3(0, 2.5f, 0) - toGoal.normalized() * 1.5f;
+            scored.push_back({{engine::Ref<PlayerHandTarget>(body.get()), goal.position, away}, toGoal.magnitude()});
+        }
+    }
+    std::stable_sort(scored.begin(), scored.end(), [](const Scored& a, const Scored& b) { return a.distance < b.distance; });
+    std::vector<Plan> plans;
+    for (auto& s : scored) plans.push_back(s.plan);
+    return plans;
+}
+
+void AutoPlayer::Lift() {
+    if (engine::Input::GetMouseButton(0)) engine::Input::SetMouseButton(0, false);
+    _script.reset();
+}
+
+bool AutoPlayer::StartTry() {
+    const engine::Camera* camera = Data::game ? Data::game->mainCamera.get() : nullptr;
+    if (!camera || !_level) return false;
+    std::vector<Plan> plans = Plans(*_level);
+    if (plans.empty()) return false;
+    const Plan& plan = plans[size_t(_tries) % plans.size()];
+    ++_tries;
+    auto frames = [](float seconds) { return std::max(1, int(std::lround(seconds * 60))); };
+    engine::Vector3 start = plan.body->GetPos();
+    start.z = 0;
+    _script = std::make_unique<PointerScript>();
+    _script->PressAt(*camera, start)
+        .DragToWorld(*camera, plan.goal, frames(dragTime))
+        .Hold(frames(holdTime))
+        .DragToWorld(*camera, plan.away, frames(0.25f))
+        .Release();
+    return true;
+}
+
+void AutoPlayer::Update() {
+    Level* level = Data::level.get();
+    if (level != _level.get()) {
+        // A new level (or none): let go and give it time to settle.
+        Lift();
+        _level = level;
+        _tries = 0;
+        _wait = settleTime;
+    }
+    if (!level || !level->player) return;
+    if (level->clearLevel || level->failLevel || level->retryLevel || AllKilled(*level)) {
+        Lift();
+        return;
+    }
+    if (_script) {
+        if (_script->FeedNext()) return;
+        _script.reset();
+        _wait = watchTime;
+    }
+    _wait -= engine::Time::unscaledDeltaTime;
+    if (_wait > 0) return;
+    if (!StartTry()) _wait = watchTime;
+    else _script->FeedNext();
+}

@@ -1,0 +1,53 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Vector3.h"
+#include "game/player/PointerScript.h"
+
+class Level;
+class PlayerHandTarget;
+
+/// The player bot of `--autoplay`: it plays the running level with one finger through the real
+/// pointer path. Each try presses on a grabbable body (a ragdoll part, or the prop a level wants
+/// thrown), drags it onto a goal of the level (a deadly "SetBreak" or "BreakCol" object, a goal
+/// volume for that body), holds it there, then pulls it away and lets go, because deadly contacts
+/// count when they end. A try that has not killed or cleared after a while gives way to the next
+/// pairing of body and goal, nearest pairs first; so it plays on, level after level.
+class AutoPlayer : public engine::Component {
+public:
+    /// s to wait after a level starts (and between tries) before the finger goes down.
+    float settleTime = 0.6f;
+    /// s the finger takes from the body to the goal.
+    float dragTime = 0.45f;
+    /// s it rests on the goal before pulling away.
+    float holdTime = 0.35f;
+    /// s to watch a try's outcome before the next one.
+    float watchTime = 1.2f;
+
+    /// One try: the body pressed and the world point it is dragged to.
+    struct Plan {
+        engine::Ref<PlayerHandTarget> body;
+        engine::Vector3 goal;
+        engine::Vector3 away;  ///< where the finger pulls to before release
+    };
+    /// Every pairing of body and goal the level offers, nearest first.
+    static std::vector<Plan> Plans(const Level& level);
+
+    /// Feeds the finger for the next frame.
+    void Update() override;
+
+    /// Tries started in the current level.
+    int tries() const { return _tries; }
+
+private:
+    bool StartTry();
+    void Lift();
+
+    engine::Ref<Level> _level;
+    std::unique_ptr<PointerScript> _script;
+    float _wait = 0;
+    int _tries = 0;
+};
