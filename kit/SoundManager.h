@@ -118,7 +118,7 @@ public:
     float bgmVolume = 0;           ///< dB, added to the music channels
     float seVolume = 0;            ///< dB, added to the effect channels
     bool muted = false;            ///< play requests are ignored
-    std::string assetRootPath;     ///< resource folder of the clips ("Sounds")
+    std::string assetRootPath = "Sounds";  ///< resource folder of the clips
     float silenceDb = -80;         ///< dB treated as silence
     int clipCacheSize = 32;        ///< clips cached before unreferenced ones are evicted
     bool autoUpdate = true;        ///< ManualUpdate from the frame callback, on the unscaled delta
