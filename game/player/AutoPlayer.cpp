@@ -18,6 +18,7 @@
 #include "game/player/ActiveRagdollJoint.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerClear.h"
+#include "game/player/PlayerDamage.h"
 #include "game/player/PlayerHandTarget.h"
 
 REFLECT_COMPONENT(AutoPlayer) {
@@ -47,7 +48,8 @@ engine::Vector3 GoalPoint(const engine::GameObject& object) {
 void CollectGoals(const engine::Transform& node, std::vector<Goal>& goals) {
     const engine::GameObject& object = node.gameObject();
     if (!object.activeInHierarchy()) return;
-    if (object.name == "SetBreak") goals.push_back({GoalPoint(object), Goal::Wants::AnyPart});
+    // A surface that bleeds ragdolls is a hard prop to throw them against.
+    if (object.name == "SetBreak" || object.GetComponent<PlayerDamage>()) goals.push_back({GoalPoint(object), Goal::Wants::AnyPart});
     else if (object.name == "BreakCol") goals.push_back({GoalPoint(object), Goal::Wants::Prop});
     if (const PlayerClear* clear = object.GetComponent<PlayerClear>())
         goals.push_back({GoalPoint(object), Goal::Wants::Bone, clear->bone});

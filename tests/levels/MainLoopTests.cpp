@@ -32,22 +32,45 @@ std::optional<std::string> ReadFile(const std::filesystem::path& file) {
     return s.str();
 }
 
+// A level with no ragdolls (it clears by itself 5 s after it starts) and a loose crate on the
+// ground: the loop's timing can be read without a player.
+std::string QuietLevel(const std::string& name) {
+    return R"({ "name": ")" + name + R"(", "components": [{ "type": "Level" }], "children": [
+      { "name": "LevelCamera", "position": [0, 4, -14], "rotation": [10, 0, 0], "components": [{ "type": "LevelCamera" }] },
+      { "name": "Player", "components": [{ "type": "Player" }],
+        "children": [{ "name": "PlayerHand", "components": [{ "type": "PlayerHand" }] }] },
+      { "name": "Ground", "position": [0, -0.5, 0], "scale": [24, 1, 6], "components": [{ "type": "BoxCollider" }] },
+      { "name": "Crate", "position": [2, 0.5, 0], "components": [
+          { "type": "BoxCollider" }, { "type": "Rigidbody", "mass": 1 }, { "type": "PlayerHandTarget" }] } ] })";
+}
+
 /// The real main scene in a headless application with a fixed 60 Hz frame, its files in a
-/// fresh data directory.
+/// fresh data directory. An asset directory searched first replaces the shipped level table with
+/// three quiet levels, so the loop runs on its own; the shipped levels are played in
+/// LevelSolutionsTests.
 class MainLoopTest : public ::testing::Test {
 protected:
     testing_support::TempDir data;
+    testing_support::TempDir assets;
     engine::LogCapture log;
     std::unique_ptr<engine::Application> app;
 
     void SetUp() override {
-        engine::Resources::SetRoots({});
+        std::filesystem::create_directories(assets.path() / "LevelTables");
+        std::filesystem::create_directories(assets.path() / "Levels");
+        std::ofstream(assets.path() / "LevelTables" / "LevelList_default.txt") << "Level_001\nLevel_002\nLevel_003\n";
+        for (const char* name : {"Level_001", "Level_002", "Level_003"})
+            std::ofstream(assets.path() / "Levels" / (std::string(name) + ".json")) << QuietLevel(name);
+        engine::AppOptions options;
+        options.assetDirs = {assets.path()};
+        engine::Resources::SetRoots(options.ResourceRoots());
         engine::PlayerPrefs::Reload();
         Tovik::Sdk::Sdks::Reset();
     }
 
     void TearDown() override {
         app.reset();
+        engine::Resources::SetRoots({});
         // The SDK stand-ins keep their stores in the data directory, which goes with this test.
         Tovik::Sdk::Sdks::Reset();
         Data::level = nullptr;
@@ -154,6 +177,7 @@ TEST_F(MainLoopTest, TheNextRunStartsAtTheSavedLevel) {
 }
 
 TEST_F(MainLoopTest, EveryLevelOfTheShippedTablesIsWellFormed) {
+    engine::Resources::SetRoots({});
     for (const char* table : {"LevelTables/LevelList_default"}) {
         SCOPED_TRACE(table);
         auto text = engine::Resources::LoadText(table);
