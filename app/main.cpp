@@ -1,4 +1,6 @@
 #include <exception>
+
+#include <CLI/CLI.hpp>
 #include <string>
 
 #include "engine/app/Application.h"
@@ -6,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/reflect/Template.h"
+#include "engine/render/DemoScene.h"
 #include "engine/resources/Resources.h"
 #include "game/flow/DebugManager.h"
 #include "game/flow/UserData.h"
@@ -30,6 +33,8 @@ bool ApplyStartLevel(int level) {
 
 int main(int argc, char** argv) {
     engine::CommandLine commandLine;
+    bool demoScene = false;
+    commandLine.app().add_flag("--demo-scene", demoScene, "show the renderer and canvas showcase instead of the game");
     if (auto exitCode = commandLine.Parse(argc, argv)) return *exitCode;
     const engine::AppOptions& options = commandLine.options();
 
@@ -40,6 +45,11 @@ int main(int argc, char** argv) {
     if (options.level && !ApplyStartLevel(*options.level)) return 1;
 
     engine::Scene::SetActive(&application.scene());
+    if (demoScene) {
+        engine::BuildDemoScene(application.scene());
+        if (auto ui = engine::Resources::Load<engine::Template>("Demo/DemoUi")) engine::Instantiate(*ui, nullptr, &application.scene());
+        return application.Run();
+    }
     auto mainScene = engine::Resources::Load<engine::Template>("Main");
     if (!mainScene) {
         engine::Log::Error("The main scene template \"Main\" did not load: assets/Main.json is missing, or its errors are listed above.");
