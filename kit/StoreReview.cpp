@@ -12,7 +12,8 @@ namespace Tovik {
 namespace {
 int gLaunches = 0;
 
-/// The stand-in store's review manager: a request and a launch that each take one frame.
+/// The stand-in store's review manager: it answers the request and the launch at once, so the
+/// caller's routine goes on in the same frame, as with a store that shows nothing.
 struct ReviewManager {
     std::optional<std::string> RequestError() const {
         if (engine::Device::internetReachability() == engine::Device::NetworkReachability::NotReachable) return "NoNetwork";
@@ -25,7 +26,6 @@ int StoreReview::launchCount() { return gLaunches; }
 
 engine::Routine StoreReview::CoRequestReview() {
     ReviewManager manager;
-    co_yield nullptr;  // the request flow
     std::optional<std::string> error = manager.RequestError();
     engine::Log::Info("CoAndroidReview: RequestReviewFlow()");
     if (error) {
@@ -34,7 +34,6 @@ engine::Routine StoreReview::CoRequestReview() {
     }
     ++gLaunches;
     engine::Log::Info("CoAndroidReview: LauncheReviewFlow()");
-    co_yield nullptr;  // the launched flow
     engine::Log::Info("CoAndroidReview end : NoError");
 }
 
