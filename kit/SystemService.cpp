@@ -1,5 +1,7 @@
 #include "kit/SystemService.h"
 
+#include "kit/KitSettings.h"
+
 #include <cmath>
 
 #include "engine/core/FloatText.h"
@@ -160,7 +162,14 @@ void SystemService::ManualStart(const AbTestEntries& abTestEntries, std::functio
     physicalHeight = engine::Device::screenHeight();
     physicalDpi = engine::Device::dpi();
 
-    if (HiddenCommand* command = hiddenCommand.get()) command->onMatch = [this] { ShowDebugMenu(); };
+    if (HiddenCommand* command = hiddenCommand.get()) {
+        // The tap code is a setting of the build (Tovik/Settings "debugMenu.password"), not scene data.
+        if (command->password.find_first_not_of(' ') == std::string::npos) {
+            command->password = KitSettings::GetString(KitSettings::Section("debugMenu"), "debugMenu", "password");
+            command->word.clear();
+        }
+        command->onMatch = [this] { ShowDebugMenu(); };
+    }
 
     fileWriter = std::make_shared<FileWriter>();
     std::shared_ptr<const AdKeys> keys = AdKeys::Instantiate();

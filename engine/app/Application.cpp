@@ -1,11 +1,13 @@
 #include "engine/app/Application.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <thread>
 
 #include "engine/app/MainThread.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/core/FloatText.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -53,6 +55,8 @@ void Application::Init() {
     Device::SetDataDirectory(_options.dataDir);
     Device::SetOffline(_options.offline);
 
+    // A headless run has nobody listening: mix into the silent output (it still keeps time).
+    if (_options.headless && !std::getenv("RAGDOLL_AUDIO")) AudioDevice::Configure(AudioDevice::Output::Null);
     if (!_host) {
         if (_options.headless) {
             _host = std::make_unique<HeadlessHost>();
