@@ -1,0 +1,84 @@
+// Cost of standing ragdolls of the real character ("Player/Ragdoll") on a ground, headless:
+//   BM_RagdollPhysicsStep/N   one 0.02 s physics step (every FixedUpdate: joint drives and the
+//                             ragdolls' stand-up step, then the world step and its callbacks)
+//   BM_RagdollFrame/N         the same step plus one frame's updates (the virtual bodies'
+//                             animators) and the player's per-frame ragdoll call
+// The ragdolls stand side by side on the play plane and are given two seconds to settle first.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/reflect/Template.h"
+#include "engine/resources/Resources.h"
+#include "game/player/ActiveRagdoll.h"
+
+namespace {
+
+constexpr float kStep = 0.02f;
+
+struct StandingRagdolls {
+    engine::Scene scene;
+    std::vector<ActiveRagdoll*> ragdolls;
+
+    explicit StandingRagdolls(int count) {
+        engine::Time::Reset();
+        engine::Time::fixedDeltaTime = kStep;
+        engine::Scene::SetActive(&scene);
+        engine::Resources::SetRoots({std::filesystem::path(RAGDOLL_SOURCE_DIR) / "assets"});
+        const float spacing = 1.2f;
+        engine::GameObject& ground = scene.CreateGameObject("Ground");
+        ground.transform().SetPosition({0, -0.5f, 0});
+        ground.AddComponent<engine::BoxCollider>()->size = {spacing * float(count) + 10, 1, 10};
+        auto source = engine::Resources::Load<engine::Template>("Player/Ragdoll");
+        for (int i = 0; source && i < count; ++i) {
+            engine::GameObject* copy = engine::Instantiate(*source, nullptr, &scene);
+            copy->transform().SetPosition({(float(i) - float(count - 1) * 0.5f) * spacing, 0, 0});
+            ragdolls.push_back(copy->GetComponent<ActiveRagdoll>());
+            ragdolls.back()->StartLevel();
+        }
+        for (int i = 0; i < 100; ++i) Frame();
+    }
+    ~StandingRagdolls() { engine::Scene::SetActive(nullptr); }
+
+    void Frame() {
+        engine::Time::BeginFrame(kStep);
+        engine::Physics::Simulate(scene, kStep);
+        scene.Update();
+        scene.LateUpdate();
+        for (ActiveRagdoll* ragdoll : ragdolls) ragdoll->ManualUpdate();
+        scene.FlushDestroys();
+    }
+
+    int Standing() const {
+        int standing = 0;
+        for (ActiveRagdoll* ragdoll : ragdolls)
+            if (ragdoll->head->transform().position().y > ragdoll->hips->transform().position().y + 0.4f) ++standing;
+        return standing;
+    }
+};
+
+void BM_RagdollPhysicsStep(benchmark::State& state) {
+    engine::Log::SetEchoToStderr(false);
+    StandingRagdolls world(int(state.range(0)));
+    for (auto _ : state) engine::Physics::Simulate(world.scene, kStep);
+    state.counters["standing"] = world.Standing();
+}
+BENCHMARK(BM_RagdollPhysicsStep)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMicrosecond);
+
+void BM_RagdollFrame(benchmark::State& state) {
+    engine::Log::SetEchoToStderr(false);
+    StandingRagdolls world(int(state.range(0)));
+    for (auto _ : state) world.Frame();
+    state.counters["standing"] = world.Standing();
+}
+BENCHMARK(BM_RagdollFrame)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
