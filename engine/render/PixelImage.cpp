@@ -1,4 +1,4 @@
-#include "engine/render/Image.h"
+#include "engine/render/PixelImage.h"
 
 #include <cstring>
 
@@ -9,10 +9,10 @@
 
 namespace engine {
 
-Image::Image(int width, int height, Color32 fill)
+PixelImage::PixelImage(int width, int height, Color32 fill)
     : width(width), height(height), pixels(size_t(width) * size_t(height), fill) {}
 
-std::optional<Image> Image::Decode(std::string_view bytes, std::string* error) {
+std::optional<PixelImage> PixelImage::Decode(std::string_view bytes, std::string* error) {
     int w = 0, h = 0, channels = 0;
     // The thread-safe flag form is not used: rows are flipped here instead, so decoding on a
     // loader thread cannot race with another decode.
@@ -22,7 +22,7 @@ std::optional<Image> Image::Decode(std::string_view bytes, std::string* error) {
         if (error) *error = std::string("not a readable image (") + stbi_failure_reason() + ")";
         return std::nullopt;
     }
-    Image image;
+    PixelImage image;
     image.width = w;
     image.height = h;
     image.pixels.resize(size_t(w) * size_t(h));
@@ -33,7 +33,7 @@ std::optional<Image> Image::Decode(std::string_view bytes, std::string* error) {
     return image;
 }
 
-std::string Image::EncodePng() const {
+std::string PixelImage::EncodePng() const {
     if (empty()) return {};
     std::string out;
     // PNG stores rows top-down: start at the top row and step backwards through memory.
@@ -44,7 +44,7 @@ std::string Image::EncodePng() const {
     return out;
 }
 
-bool Image::WritePng(const std::filesystem::path& path, std::string* error) const {
+bool PixelImage::WritePng(const std::filesystem::path& path, std::string* error) const {
     if (empty()) {
         if (error) *error = path.string() + ": the image is empty";
         return false;

@@ -12,13 +12,13 @@ namespace engine {
 
 /// An RGBA image in memory, rows bottom-up (row 0 is the bottom row, as GL and screen
 /// coordinates count), for textures, read-backs and screenshots.
-struct Image {
+struct PixelImage {
     int width = 0;
     int height = 0;
     std::vector<Color32> pixels;  ///< width * height, row by row from the bottom
 
-    Image() = default;
-    Image(int width, int height, Color32 fill = {0, 0, 0, 0});
+    PixelImage() = default;
+    PixelImage(int width, int height, Color32 fill = {0, 0, 0, 0});
 
     bool empty() const { return pixels.empty(); }
     /// The pixel at column x, row y from the bottom; x and y must be inside.
@@ -26,7 +26,7 @@ struct Image {
     Color32& at(int x, int y) { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
 
     /// Decodes PNG (or JPEG, BMP, TGA) bytes. On failure returns nothing and sets `error`.
-    static std::optional<Image> Decode(std::string_view bytes, std::string* error = nullptr);
+    static std::optional<PixelImage> Decode(std::string_view bytes, std::string* error = nullptr);
     /// The image as PNG bytes.
     std::string EncodePng() const;
     /// Writes the image as a PNG file, atomically (a temporary file renamed over `path`).

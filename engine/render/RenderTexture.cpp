@@ -4,7 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Gl.h"
-#include "engine/render/Image.h"
+#include "engine/render/PixelImage.h"
 
 namespace engine {
 
@@ -152,10 +152,10 @@ uint32_t RenderTexture::GpuTexture() const {
     return _gpu.id;
 }
 
-Image RenderTexture::ReadPixels() const {
+PixelImage RenderTexture::ReadPixels() const {
     if (!EnsureCreated()) return {};
     ResolveAntiAliasing();
-    Image image(_width, _height);
+    PixelImage image(_width, _height);
     GLint previous = 0;
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, _fbo.id);

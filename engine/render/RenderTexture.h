@@ -5,7 +5,7 @@
 
 namespace engine {
 
-struct Image;
+struct PixelImage;
 
 /// An image a camera draws into (Camera::targetTexture) and materials can sample, like any
 /// texture. Its GPU objects are made by Create, or on first use; without a GL context it only
@@ -32,7 +32,7 @@ public:
     bool IsCreated() const { return _fbo.live(); }
 
     /// Reads the pixels back (rows bottom-up); empty without a context.
-    Image ReadPixels() const;
+    PixelImage ReadPixels() const;
 
     // ---- GPU side (the render module) ----
     /// The colour texture, resolved from the multisampled image first when needed.

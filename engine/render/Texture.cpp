@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "engine/render/Gl.h"
-#include "engine/render/Image.h"
+#include "engine/render/PixelImage.h"
 
 namespace engine {
 
@@ -14,7 +14,7 @@ Texture::Texture(int width, int height, Format format, bool mipmaps)
     _pixels.assign(size_t(_width) * size_t(_height) * size_t(bytesPerPixel()), 0);
 }
 
-Texture::Texture(const Image& image, bool mipmaps) : Texture(image.width, image.height, Format::RGBA32, mipmaps) {
+Texture::Texture(const PixelImage& image, bool mipmaps) : Texture(image.width, image.height, Format::RGBA32, mipmaps) {
     if (!image.empty()) std::memcpy(_pixels.data(), image.pixels.data(), _pixels.size());
 }
 
@@ -25,7 +25,7 @@ Texture::~Texture() {
 }
 
 std::shared_ptr<Texture> Texture::Decode(std::string_view bytes, std::string name, std::string* error) {
-    auto image = Image::Decode(bytes, error);
+    auto image = PixelImage::Decode(bytes, error);
     if (!image) return nullptr;
     auto texture = std::make_shared<Texture>(*image);
     texture->name = std::move(name);

@@ -11,7 +11,7 @@
 
 namespace engine {
 
-struct Image;
+struct PixelImage;
 
 /// A 2D image sampled by materials: pictures loaded from PNG files ("Player/OriginalTexture"),
 /// textures built in code (glyph atlases, generated patterns), and, through RenderTexture, the
@@ -35,7 +35,7 @@ public:
     /// A texture of the given size in pixels, all pixels transparent black.
     Texture(int width, int height, Format format = Format::RGBA32, bool mipmaps = true);
     /// A texture holding `image` (rows bottom-up).
-    explicit Texture(const Image& image, bool mipmaps = true);
+    explicit Texture(const PixelImage& image, bool mipmaps = true);
     virtual ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;

@@ -13,7 +13,7 @@
 #include "engine/platform/Device.h"
 #include "engine/render/Gl.h"
 #include "engine/render/GraphicsDevice.h"
-#include "engine/render/Image.h"
+#include "engine/render/PixelImage.h"
 #include "engine/render/Input.h"
 #include "engine/render/RenderTexture.h"
 
@@ -288,13 +288,13 @@ void Window::SetSize(int width, int height) {
     Device::SetScreen(_impl->drawableW, _impl->drawableH, _impl->dpi);
 }
 
-Image Window::ReadPixels() const {
+PixelImage Window::ReadPixels() const {
     RenderTexture* frame = GraphicsDevice::frameTarget();
-    return frame ? frame->ReadPixels() : Image{};
+    return frame ? frame->ReadPixels() : PixelImage{};
 }
 
 bool Window::SaveScreenshot(const std::filesystem::path& path) const {
-    Image image = ReadPixels();
+    PixelImage image = ReadPixels();
     if (image.empty()) {
         Log::Error("[Window] no frame was rendered to write to " + path.string());
         return false;

@@ -7,7 +7,7 @@
 
 namespace engine {
 
-struct Image;
+struct PixelImage;
 
 /// How to open the game window.
 struct WindowOptions {
@@ -45,7 +45,7 @@ public:
     /// Resizes the window (points); an offscreen window takes the size in pixels.
     void SetSize(int width, int height);
     /// The last frame composed (rows bottom-up); empty before the first.
-    Image ReadPixels() const;
+    PixelImage ReadPixels() const;
     /// Writes the last frame as PNG; false (logged) when it cannot.
     bool SaveScreenshot(const std::filesystem::path& path) const;
     /// Rumbles every open game controller; false when there is none.

@@ -11,14 +11,13 @@
 #include "engine/platform/Device.h"
 #include "engine/reflect/Template.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Image.h"
+#include "engine/render/PixelImage.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/render/Window.h"
 
 using namespace engine;
 
-// The render module's pixel buffer and the UI picture share the name Image, so this file reads
-// frames as engine::Image and makes UI pictures through a template, by type name.
+// Frames are read back as pixel images; UI pictures are made through a template, by type name.
 
 namespace {
 
@@ -80,7 +79,7 @@ protected:
         auto t = Template::Parse(json, "Ui/Test", "Ui/Test.json");
         return t ? Instantiate(*t, &canvas->transform(), scene.get()) : nullptr;
     }
-    engine::Image RenderFrame() {
+    engine::PixelImage RenderFrame() {
         Time::BeginFrame(1.0f / 60);
         scene->Service<RenderPipeline>().Render();
         return window->ReadPixels();
@@ -101,7 +100,7 @@ TEST_F(CanvasRenderTest, ImageLandsWhereItsAnchorSaysAtTwoWindowSizes) {
         SCOPED_TRACE(w);
         int h = w * 192 / 108;
         Resize(w, h);
-        engine::Image frame = RenderFrame();
+        engine::PixelImage frame = RenderFrame();
         ASSERT_EQ(frame.width, w);
         // 100 units in from the top-right corner, 300 units square: at 108 pixels wide a unit is 0.1 pixel.
         float s = float(w) / 1080;
@@ -122,7 +121,7 @@ TEST_F(CanvasRenderTest, ChineseGlyphIsDrawnInsideItsBox) {
     text->fontSize = 800;
     text->color = Color::white;
     text->alignment = TextAnchor::MiddleCenter;
-    engine::Image frame = RenderFrame();
+    engine::PixelImage frame = RenderFrame();
     int inked = 0, outside = 0;
     for (int y = 0; y < frame.height; ++y)
         for (int x = 0; x < frame.width; ++x) {

@@ -10,7 +10,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Device.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Image.h"
+#include "engine/render/PixelImage.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/render/Window.h"
@@ -64,7 +64,7 @@ protected:
     }
 
     /// Renders one frame of the scene and reads the frame back.
-    engine::Image RenderFrame() {
+    engine::PixelImage RenderFrame() {
         engine::Time::BeginFrame(1.0f / 60.0f);
         scene->Update();
         scene->LateUpdate();

@@ -42,7 +42,7 @@ protected:
     }
     static int Brightness(Color32 c) { return c.r + c.g + c.b; }
     /// The frame pixel under a world point as the main camera sees it.
-    Color32 PixelAt(const Image& frame, Vector3 world) {
+    Color32 PixelAt(const PixelImage& frame, Vector3 world) {
         Vector3 s = Camera::main()->WorldToScreenPoint(world);
         return frame.at(int(s.x), int(s.y));
     }
@@ -51,7 +51,7 @@ protected:
 TEST_F(RendererTest, RedCubeInFrontOfTheCameraIsRedAtTheCentreAndTheCornerIsTheClearColour) {
     AddCamera({0, 0, -10}, Color(0, 0, 1, 1));
     UnlitShape(PrimitiveType::Cube, Color::red);
-    Image frame = RenderFrame();
+    PixelImage frame = RenderFrame();
     ASSERT_EQ(frame.width, 96);
     ASSERT_EQ(frame.height, 128);
     EXPECT_TRUE(Near(frame.at(48, 64), kRed));
@@ -68,7 +68,7 @@ TEST_F(RendererTest, EveryQualityPresetFillsTheWholeFrame) {
         SCOPED_TRACE(c.name);
         QualitySettings::SetRenderScale(c.scale);
         QualitySettings::SetAntiAliasing(c.msaa);
-        Image frame = RenderFrame();
+        PixelImage frame = RenderFrame();
         ASSERT_EQ(frame.width, 96);
         EXPECT_TRUE(Near(frame.at(48, 64), kRed));
         EXPECT_TRUE(Near(frame.at(1, 1), kBlue));
@@ -90,7 +90,7 @@ TEST_F(RendererTest, ShadowOfACubeDarkensTheFloorBehindIt) {
     light->shadowStrength = 1;
 
     const Vector3 shaded{0, 0, 2.2f}, open{0, 0, -3.5f};
-    Image frame = RenderFrame();
+    PixelImage frame = RenderFrame();
     const int inShadow = Brightness(PixelAt(frame, shaded)), inLight = Brightness(PixelAt(frame, open));
     EXPECT_LT(inShadow, inLight * 0.8) << "shadowed " << PixelAt(frame, shaded) << ", lit " << PixelAt(frame, open);
 
@@ -117,7 +117,7 @@ TEST_F(RendererTest, CameraDrawsIntoItsTargetTextureWhichAMaterialShows) {
     material->SetMainTexture(target);
     screen.GetComponent<MeshRenderer>()->SetSharedMaterial(material);
 
-    Image frame = RenderFrame();
+    PixelImage frame = RenderFrame();
     EXPECT_TRUE(Near(frame.at(48, 64), Color32(0, 255, 0, 255)));
     EXPECT_TRUE(Near(target->ReadPixels().at(1, 1), Color32(0, 0, 0, 255)));
     EXPECT_TRUE(Near(frame.at(2, 2), kBlue));
@@ -132,7 +132,7 @@ TEST_F(RendererTest, CamerasDrawInDepthOrderAndDepthOnlyClearsKeepWhatIsBelow) {
     overlay->depth = 1;
     overlay->clearFlags = Camera::ClearFlags::Depth;
     UnlitShape(PrimitiveType::Cube, Color::red, {50, 0, 0});
-    Image frame = RenderFrame();
+    PixelImage frame = RenderFrame();
     EXPECT_TRUE(Near(frame.at(48, 64), kRed));  // drawn by the later camera over the first one's image
     EXPECT_TRUE(Near(frame.at(2, 2), kBlue));   // the first camera's background shows through
 }
@@ -144,7 +144,7 @@ TEST_F(RendererTest, LineAcrossTheViewIsDrawnInItsColour) {
     line->positions = {{-20, 0, 0}, {20, 0, 0}};
     line->startWidth = line->endWidth = 0.6f;
     line->startColor = line->endColor = Color::yellow;
-    Image frame = RenderFrame();
+    PixelImage frame = RenderFrame();
     EXPECT_TRUE(Near(frame.at(10, 64), Color32(255, 255, 0, 255)));
     EXPECT_TRUE(Near(frame.at(48, 100), kBlue));
 }
@@ -160,7 +160,7 @@ TEST_F(RendererTest, ParticlesAreDrawnWhileAliveAndGoneAfterwards) {
     particles->main.startColor = particles->main.startColor2 = Color::white;
     particles->Stop(true, ParticleSystem::StopBehavior::StopEmittingAndClear);  // it played on awake
     particles->Emit(5);
-    Image frame = RenderFrame();
+    PixelImage frame = RenderFrame();
     EXPECT_GT(Brightness(frame.at(48, 64)), Brightness(kBlue) + 200);
     for (int i = 0; i < 40; ++i) RenderFrame();
     EXPECT_EQ(particles->particleCount(), 0);
@@ -177,7 +177,7 @@ TEST_F(RendererTest, OverlayQuadsDrawOverTheSceneInScreenPixelsWithClipping) {
         batch.PopClipRect();
         batch.DrawQuad({0, 0, 8, 8}, {0, 0, 1, 1}, nullptr, Color(1, 1, 1, 0.5f));
     });
-    Image frame = RenderFrame();
+    PixelImage frame = RenderFrame();
     EXPECT_TRUE(Near(frame.at(48, 64), Color32(255, 255, 255, 255)));
     EXPECT_TRUE(Near(frame.at(75, 105), Color32(0, 255, 0, 255)));
     EXPECT_TRUE(Near(frame.at(65, 95), kBlue));  // cut off by the clip
@@ -193,7 +193,7 @@ TEST_F(RendererTest, ChangedRegionOfAnAlphaTextureReachesTheGpu) {
     EXPECT_TRUE(Near(RenderFrame().at(16, 16), kBlue));
     const std::vector<uint8_t> solid(16, 255);
     atlas->SetRegion(0, 0, 4, 4, solid);
-    Image frame = RenderFrame();
+    PixelImage frame = RenderFrame();
     EXPECT_TRUE(Near(frame.at(16, 16), Color32(255, 255, 255, 255)));
     EXPECT_TRUE(Near(frame.at(48, 48), kBlue));
 }
@@ -207,9 +207,9 @@ TEST_F(RendererTest, GpuAndCpuSkinningDrawTheSameBentMesh) {
     demo.line->SetEnabled(false);
     for (size_t i = 1; i < demo.bones.size(); ++i) demo.bones[i]->SetLocalRotation(Quaternion::Euler(0, 0, 35));
     demo.skinned->skinning = SkinnedMeshRenderer::Skinning::Gpu;
-    Image gpu = RenderFrame();
+    PixelImage gpu = RenderFrame();
     demo.skinned->skinning = SkinnedMeshRenderer::Skinning::Cpu;
-    Image cpu = RenderFrame();
+    PixelImage cpu = RenderFrame();
     int different = 0;
     for (size_t i = 0; i < gpu.pixels.size(); ++i)
         if (!Near(gpu.pixels[i], cpu.pixels[i], 12)) ++different;
@@ -250,7 +250,7 @@ TEST_F(RendererTest, RenderFeaturePassCopiesTheCameraImage) {
     ASSERT_TRUE(feature->pass.copy);
     EXPECT_EQ(feature->pass.copy->width(), 12);
     EXPECT_EQ(feature->pass.copy->height(), 16);
-    Image copy = feature->pass.copy->ReadPixels();
+    PixelImage copy = feature->pass.copy->ReadPixels();
     EXPECT_TRUE(Near(copy.at(6, 8), kRed));
     EXPECT_TRUE(Near(copy.at(0, 0), kBlue));
     const auto* global = Shader::globals().Find(Shader::PropertyToID("_ScreenTexture"));
@@ -292,7 +292,7 @@ TEST_F(RendererTest, AMaterialDrawnAgainAfterABlitStillShowsItsOwnTexture) {
     feature->pass.source->Apply();
     feature->pass.renderPassEvent = RenderPass::Event::AfterRenderingTransparents;
     scene->Service<RenderPipeline>().AddFeature(feature);
-    Image frame = RenderFrame();
+    PixelImage frame = RenderFrame();
     EXPECT_TRUE(Near(frame.at(48, 64), Color32(0, 255, 0, 255)));
     EXPECT_TRUE(Near(feature->pass.target->ReadPixels().at(2, 2), kRed));
 }

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
-#include "engine/render/Image.h"
+#include "engine/render/PixelImage.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/Texture.h"
 #include "engine/resources/Resources.h"
@@ -12,12 +12,12 @@ using namespace engine;
 namespace {
 
 TEST(ImageTest, PngRoundTripKeepsPixelsAndBottomUpRows) {
-    Image image(3, 2, Color32(0, 0, 0, 255));
+    PixelImage image(3, 2, Color32(0, 0, 0, 255));
     image.at(0, 0) = Color32(255, 0, 0, 255);   // bottom-left
     image.at(2, 1) = Color32(0, 255, 0, 128);   // top-right
     std::string png = image.EncodePng();
     ASSERT_FALSE(png.empty());
-    auto back = Image::Decode(png);
+    auto back = PixelImage::Decode(png);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->width, 3);
     EXPECT_EQ(back->height, 2);
@@ -28,12 +28,12 @@ TEST(ImageTest, PngRoundTripKeepsPixelsAndBottomUpRows) {
     EXPECT_TRUE(image.WritePng(dir.path() / "a.png", &error)) << error;
     EXPECT_FALSE(image.WritePng(dir.path() / "missing" / "a.png", &error));
     EXPECT_NE(error.find("missing"), std::string::npos);
-    EXPECT_FALSE(Image().WritePng(dir.path() / "empty.png", &error));
+    EXPECT_FALSE(PixelImage().WritePng(dir.path() / "empty.png", &error));
 }
 
 TEST(TextureTest, TexturesLoadFromPngByResourcePathAndBadFilesAreNamed) {
     testing_support::TempDir dir;
-    Image image(4, 4, Color32(10, 20, 30, 255));
+    PixelImage image(4, 4, Color32(10, 20, 30, 255));
     image.at(0, 3) = Color32(255, 255, 255, 255);  // top-left
     dir.Write("Player/OriginalTexture.png", image.EncodePng());
     dir.Write("Player/Broken.png", "this is not a picture");

@@ -61,7 +61,7 @@ TEST_F(WindowTest, OffscreenRunWritesItsLastFrameAsAScreenshotAtExit) {
     }
     EXPECT_FALSE(GraphicsDevice::available());
     std::string error;
-    auto image = Image::Decode(ReadFile(shot), &error);
+    auto image = PixelImage::Decode(ReadFile(shot), &error);
     ASSERT_TRUE(image) << error;
     EXPECT_EQ(image->width, 540);
     EXPECT_EQ(image->height, 960);
@@ -100,7 +100,7 @@ TEST_F(WindowTest, ResizingChangesTheFrameAndTheScreen) {
     EXPECT_EQ(window->screenSize(), Vector2(60, 40));
     EXPECT_EQ(Device::screenWidth(), 60);
     BuildRedCube(*scene);
-    Image frame = RenderFrame();
+    PixelImage frame = RenderFrame();
     EXPECT_EQ(frame.width, 60);
     EXPECT_EQ(frame.height, 40);
     EXPECT_TRUE(Near(frame.at(30, 20), Color32(255, 0, 0, 255)));
