@@ -121,6 +121,7 @@ void Transform::SetLocalPositionAndRotation(Vector3 position, Quaternion rotatio
 void Transform::MarkWorldDirty() {
     // Every descendant hears about it too: hasChanged and the cached world values depend on ancestors.
     hasChanged = true;
+    ++_version;
     _worldDirty = true;
     OnTransformChanged();
     for (Transform* child : _children) child->MarkWorldDirty();

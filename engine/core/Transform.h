@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +18,9 @@ public:
 
     /// Set whenever this transform or an ancestor changes; cleared by whoever watches it.
     bool hasChanged = true;
+    /// Bumped on every change of this transform or an ancestor. Several watchers (the physics world,
+    /// game code clearing hasChanged) can each compare it with the value they saw last.
+    uint32_t version() const { return _version; }
 
     // ---- tree ----
     Transform* parent() const { return _parent; }
@@ -101,6 +105,7 @@ private:
     Quaternion _localRotation = Quaternion::identity;
     Vector3 _localScale{1, 1, 1};
 
+    uint32_t _version = 0;
     mutable bool _worldDirty = true;
     mutable Matrix4x4 _localToWorld;
     mutable Quaternion _worldRotation;

@@ -1,0 +1,25 @@
+#include "engine/physics/CapsuleCollider.h"
+
+#include "engine/reflect/TypeRegistry.h"
+
+namespace engine {
+
+REFLECT_COMPONENT(CapsuleCollider) {
+    type.Base<Collider>()
+        .Field("center", &CapsuleCollider::center)
+        .Field("radius", &CapsuleCollider::radius)
+        .Field("height", &CapsuleCollider::height)
+        .Field("direction", &CapsuleCollider::direction);
+}
+
+Collider::ShapeParams CapsuleCollider::shapeParams() const {
+    ShapeParams p;
+    p.kind = ShapeParams::Kind::Capsule;
+    p.center = center;
+    p.radius = radius;
+    p.height = height;
+    p.direction = direction;
+    return p;
+}
+
+} // namespace engine

@@ -1,0 +1,36 @@
+#include "engine/physics/JointTypes.h"
+
+#include "engine/reflect/TypeRegistry.h"
+
+namespace engine {
+
+void JointDrive::Reflect(FieldList<JointDrive>& fields) {
+    fields.Field("positionSpring", &JointDrive::positionSpring)
+        .Field("positionDamper", &JointDrive::positionDamper)
+        .Field("maximumForce", &JointDrive::maximumForce)
+        .Field("useAcceleration", &JointDrive::useAcceleration);
+}
+
+void SoftJointLimit::Reflect(FieldList<SoftJointLimit>& fields) {
+    fields.Field("limit", &SoftJointLimit::limit)
+        .Field("bounciness", &SoftJointLimit::bounciness)
+        .Field("contactDistance", &SoftJointLimit::contactDistance);
+}
+
+void JointLimits::Reflect(FieldList<JointLimits>& fields) {
+    fields.Field("min", &JointLimits::min)
+        .Field("max", &JointLimits::max)
+        .Field("bounciness", &JointLimits::bounciness)
+        .Field("bounceMinVelocity", &JointLimits::bounceMinVelocity)
+        .Field("contactDistance", &JointLimits::contactDistance);
+}
+
+void JointMotor::Reflect(FieldList<JointMotor>& fields) {
+    fields.Field("targetVelocity", &JointMotor::targetVelocity).Field("force", &JointMotor::force).Field("freeSpin", &JointMotor::freeSpin);
+}
+
+void JointSpring::Reflect(FieldList<JointSpring>& fields) {
+    fields.Field("spring", &JointSpring::spring).Field("damper", &JointSpring::damper).Field("targetPosition", &JointSpring::targetPosition);
+}
+
+} // namespace engine

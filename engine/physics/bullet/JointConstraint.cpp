@@ -1,0 +1,360 @@
+#include "engine/physics/bullet/JointConstraint.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <BulletDynamics/Dynamics/btRigidBody.h>
+
+#include "engine/physics/bullet/BulletMath.h"
+
+namespace engine {
+
+namespace {
+// Position error fed back per step by the hard rows. With warm starting the solver keeps joints
+// together by itself; this only mops up drift, so it stays low enough not to add energy.
+constexpr btScalar kLinearErp = 0.4f;
+constexpr btScalar kAngularErp = 0.4f;
+// A drive row whose compliance exceeds this share of the row's mobility is too soft for the
+// solver's relaxation to converge; it is applied as one precomputed impulse instead.
+constexpr btScalar kMaxRelativeCfm = 0.25f;
+constexpr btScalar kWarmStartFactor = 0.9f;
+constexpr btScalar kHuge = btScalar(1e30);
+
+btScalar WrapAngle(btScalar a) {
+    while (a > SIMD_PI) a -= SIMD_2_PI;
+    while (a < -SIMD_PI) a += SIMD_2_PI;
+    return a;
+}
+
+/// Rotation vector (axis × angle, radians) of a unit quaternion, along the shorter way round.
+btVector3 RotationVector(btQuaternion q) {
+    if (q.w() < 0) q = -q;
+    btVector3 v(q.x(), q.y(), q.z());
+    btScalar s = v.length();
+    if (s < btScalar(1e-9)) return v * 2;
+    return v * (2 * std::atan2(s, q.w()) / s);
+}
+} // namespace
+
+void DecomposeTwistSwing(const btQuaternion& q, btScalar& twist, btScalar& swingY, btScalar& swingZ) {
+    btScalar s = std::sqrt(q.w() * q.w() + q.x() * q.x());
+    if (s < btScalar(1e-9)) {
+        // Swung half way round: the twist is undefined, take none.
+        twist = 0;
+        btVector3 v = RotationVector(q);
+        swingY = v.y();
+        swingZ = v.z();
+        return;
+    }
+    btQuaternion twistQ(q.x() / s, 0, 0, q.w() / s);
+    twist = WrapAngle(2 * std::atan2(twistQ.x(), twistQ.w()));
+    btQuaternion swing = q * twistQ.inverse();
+    btVector3 v = RotationVector(swing);
+    swingY = v.y();
+    swingZ = v.z();
+}
+
+JointConstraint::JointConstraint(btRigidBody& a, btRigidBody& b)
+    : btTypedConstraint(D6_CONSTRAINT_TYPE, a, b) {
+    setUserConstraintType(kUserType);
+    frameInA.setIdentity();
+    frameInB.setIdentity();
+}
+
+void JointConstraint::AddLinearRow(const btVector3& n, btScalar error, btScalar lo, btScalar hi, Slot slot) {
+    if (_rowCount == kMaxRows) return;
+    Row& r = _rows[_rowCount++];
+    r.softRow = {};
+    r.linA = n;
+    r.angA = _rA.cross(n);
+    r.linB = -n;
+    r.angB = -_rB.cross(n);
+    r.error = error;
+    r.cfm = 0;
+    r.lo = lo;
+    r.hi = hi;
+    r.slot = slot;
+    r.warm = _slotActive[slot] ? btClamped(_slotImpulse[slot] * kWarmStartFactor, lo, hi) : 0;
+}
+
+void JointConstraint::AddAngularRow(const btVector3& e, btScalar error, btScalar lo, btScalar hi, Slot slot) {
+    if (_rowCount == kMaxRows) return;
+    Row& r = _rows[_rowCount++];
+    r.softRow = {};
+    r.linA.setZero();
+    r.angA = e;
+    r.linB.setZero();
+    r.angB = -e;
+    r.error = error;
+    r.cfm = 0;
+    r.lo = lo;
+    r.hi = hi;
+    r.slot = slot;
+    r.warm = _slotActive[slot] ? btClamped(_slotImpulse[slot] * kWarmStartFactor, lo, hi) : 0;
+}
+
+void JointConstraint::AddDriveRow(const btVector3& e, btScalar positionError, btScalar targetVelocity,
+                                  const JointSettings::Drive& drive, Slot slot) {
+    if (_rowCount == kMaxRows || !drive.active()) return;
+    const btScalar h = timeStep;
+    // Mobility of the row, as the solver computes it for its diagonal.
+    btScalar mobility = (m_rbA.getInvInertiaTensorWorld() * e).dot(e) + (m_rbB.getInvInertiaTensorWorld() * e).dot(e);
+    if (mobility < btScalar(1e-12)) return;
+    btScalar k = drive.spring, d = drive.damper;
+    if (drive.acceleration) {
+        k /= mobility;
+        d /= mobility;
+    }
+    // Implicit Euler spring-damper as a soft constraint: J·v = -(beta/h)·C + (d/(d+hk))·v_target - gamma·lambda.
+    btScalar denom = d + h * k;
+    if (denom <= 0) return;
+    btScalar gamma = 1 / (h * denom);
+    btScalar beta = h * k / denom;
+    btScalar desired = -(beta / h) * positionError + (d / denom) * targetVelocity;
+    btScalar bound = std::min(btScalar(drive.maxForce) * h, kHuge);
+
+    Row& r = _rows[_rowCount++];
+    r.softRow = {};
+    r.linA.setZero();
+    r.angA = e;
+    r.linB.setZero();
+    r.angB = -e;
+    r.slot = slot;
+    btScalar relativeCfm = gamma / mobility;
+    if (relativeCfm <= kMaxRelativeCfm) {
+        r.error = desired;
+        r.cfm = relativeCfm;
+        r.lo = -bound;
+        r.hi = bound;
+        // Started from last step's impulse a stiff drive lags the motion and gains energy; it is
+        // started from the joint tree's solution instead (or from zero).
+        r.warm = 0;
+    } else {
+        btVector3 w = m_rbA.getAngularVelocity() + m_rbA.getInvInertiaTensorWorld() * m_rbA.getTotalTorque() * h -
+                      m_rbB.getAngularVelocity() - m_rbB.getInvInertiaTensorWorld() * m_rbB.getTotalTorque() * h;
+        btScalar impulse = btClamped((desired - e.dot(w)) / (mobility + gamma), -bound, bound);
+        r.error = 0;
+        r.cfm = 0;
+        r.lo = r.hi = r.warm = impulse;
+        r.softRow = {true, desired, gamma, -bound, bound};
+    }
+}
+
+void JointConstraint::AddSoftLinearRow(const btVector3& n, btScalar positionError, btScalar spring, btScalar damper,
+                                       btScalar lo, btScalar hi, Slot slot) {
+    if (_rowCount == kMaxRows) return;
+    const btScalar h = timeStep;
+    btVector3 angA = _rA.cross(n), angB = _rB.cross(n);
+    btScalar mobility = m_rbA.getInvMass() + m_rbB.getInvMass() + (m_rbA.getInvInertiaTensorWorld() * angA).dot(angA) +
+                        (m_rbB.getInvInertiaTensorWorld() * angB).dot(angB);
+    btScalar denom = damper + h * spring;
+    if (mobility < btScalar(1e-12) || denom <= 0) return;
+    btScalar gamma = 1 / (h * denom);
+    btScalar beta = h * spring / denom;
+    btScalar desired = -(beta / h) * positionError;
+    Row& r = _rows[_rowCount++];
+    r.softRow = {};
+    r.linA = n;
+    r.angA = angA;
+    r.linB = -n;
+    r.angB = -angB;
+    r.slot = slot;
+    btScalar relativeCfm = gamma / mobility;
+    if (relativeCfm <= kMaxRelativeCfm) {
+        r.error = desired;
+        r.cfm = relativeCfm;
+        r.lo = lo;
+        r.hi = hi;
+        r.warm = _slotActive[slot] ? btClamped(_slotImpulse[slot] * kWarmStartFactor, lo, hi) : 0;
+    } else {
+        // The velocities the solver starts from include this step's forces (gravity among them).
+        btVector3 vA = m_rbA.getLinearVelocity() + m_rbA.getTotalForce() * m_rbA.getInvMass() * h +
+                       (m_rbA.getAngularVelocity() + m_rbA.getInvInertiaTensorWorld() * m_rbA.getTotalTorque() * h).cross(_rA);
+        btVector3 vB = m_rbB.getLinearVelocity() + m_rbB.getTotalForce() * m_rbB.getInvMass() * h +
+                       (m_rbB.getAngularVelocity() + m_rbB.getInvInertiaTensorWorld() * m_rbB.getTotalTorque() * h).cross(_rB);
+        btScalar impulse = btClamped((desired - n.dot(vA - vB)) / (mobility + gamma), lo, hi);
+        r.error = 0;
+        r.cfm = 0;
+        r.lo = r.hi = r.warm = impulse;
+        r.softRow = {true, desired, gamma, lo, hi};
+    }
+}
+
+void JointConstraint::Prepare() {
+    _rowCount = 0;
+    const JointSettings& s = settings;
+    const btScalar fps = 1 / timeStep;
+    const btTransform& tA = m_rbA.getCenterOfMassTransform();
+    const btTransform& tB = m_rbB.getCenterOfMassTransform();
+    const btTransform fA = tA * frameInA;
+    const btTransform fB = tB * frameInB;
+    const btVector3 pA = fA.getOrigin(), pB = fB.getOrigin();
+    _rA = pA - tA.getOrigin();
+    _rB = pB - tB.getOrigin();
+    const btMatrix3x3& basisB = fB.getBasis();
+    const btVector3 axesB[3] = {basisB.getColumn(0), basisB.getColumn(1), basisB.getColumn(2)};
+    const btVector3 d = pA - pB;
+
+    // ---- linear ----
+    btVector3 limited(0, 0, 0);
+    bool anyLimited = false;
+    for (int i = 0; i < 3; ++i) {
+        btScalar along = d.dot(axesB[i]);
+        if (s.linear[i] == JointSettings::Motion::Locked) {
+            AddLinearRow(axesB[i], -kLinearErp * fps * along, -kHuge, kHuge, Slot(LinX + i));
+        } else if (s.linear[i] == JointSettings::Motion::Limited) {
+            limited += axesB[i] * along;
+            anyLimited = true;
+        }
+    }
+    if (anyLimited) {
+        btScalar length = limited.length();
+        if (length > s.linearLimit && length > btScalar(1e-9))
+            AddLinearRow(limited / length, -kLinearErp * fps * (length - s.linearLimit), -kHuge, 0, LinLimit);
+    }
+    if (s.distanceSpring) {
+        btScalar length = d.length();
+        if (length > btScalar(1e-6)) {
+            btVector3 n = d / length;
+            if (length > s.maxDistance + s.tolerance)
+                AddSoftLinearRow(n, length - s.maxDistance, s.spring, s.damper, -kHuge, 0, Distance);
+            else if (length < s.minDistance - s.tolerance)
+                AddSoftLinearRow(n, length - s.minDistance, s.spring, s.damper, 0, kHuge, Distance);
+        }
+    }
+
+    // ---- angular ----
+    btQuaternion qj = fB.getRotation().inverse() * fA.getRotation();
+    if (qj.w() < 0) qj = -qj;
+    btScalar angles[3];
+    DecomposeTwistSwing(qj, angles[0], angles[1], angles[2]);
+    const btVector3 twistAxis = fA.getBasis().getColumn(0);
+    const btVector3 angAxes[3] = {twistAxis, axesB[1], axesB[2]};
+    _twist = angles[0];
+    _twistRate = twistAxis.dot(m_rbA.getAngularVelocity() - m_rbB.getAngularVelocity());
+
+    const bool allLocked = s.angular[0] == JointSettings::Motion::Locked && s.angular[1] == JointSettings::Motion::Locked &&
+                           s.angular[2] == JointSettings::Motion::Locked;
+    if (allLocked) {
+        // Fully locked: correct the whole relative rotation, not its twist/swing parts.
+        btVector3 rv = RotationVector(qj);
+        for (int i = 0; i < 3; ++i) AddAngularRow(axesB[i], -kAngularErp * fps * rv[i], -kHuge, kHuge, Slot(AngX + i));
+    } else {
+        for (int i = 0; i < 3; ++i) {
+            const btScalar a = angles[i];
+            if (s.angular[i] == JointSettings::Motion::Locked) {
+                AddAngularRow(angAxes[i], -kAngularErp * fps * a, -kHuge, kHuge, Slot(AngX + i));
+            } else if (s.angular[i] == JointSettings::Motion::Limited) {
+                btScalar low = i == 0 ? s.twistLow : -(i == 1 ? s.swingLimitY : s.swingLimitZ);
+                btScalar high = i == 0 ? s.twistHigh : (i == 1 ? s.swingLimitY : s.swingLimitZ);
+                if (a < low) AddAngularRow(angAxes[i], -kAngularErp * fps * (a - low), 0, kHuge, Slot(AngX + i));
+                else if (a > high) AddAngularRow(angAxes[i], -kAngularErp * fps * (a - high), -kHuge, 0, Slot(AngX + i));
+            }
+        }
+    }
+
+    // ---- drives ----
+    const btQuaternion target = ToBt(s.targetRotation);
+    const btVector3 targetSpin(s.targetAngularVelocity.x, s.targetAngularVelocity.y, s.targetAngularVelocity.z);
+    if (s.slerp && s.slerpDrive.active()) {
+        // Error of the relative rotation from the goal (the inverse of targetRotation), in the
+        // connected body's joint frame.
+        btVector3 errorJoint = RotationVector(qj * target);
+        bool anyLocked = s.angular[0] == JointSettings::Motion::Locked || s.angular[1] == JointSettings::Motion::Locked ||
+                         s.angular[2] == JointSettings::Motion::Locked;
+        if (anyLocked) {
+            for (int i = 0; i < 3; ++i)
+                if (s.angular[i] != JointSettings::Motion::Locked)
+                    AddDriveRow(axesB[i], errorJoint[i], targetSpin[i], s.slerpDrive, Slot(Drive0 + i));
+        } else {
+            // Rows along the error and across it, so that the maximum force bounds the turn as a whole.
+            btVector3 error = basisB * errorJoint;
+            btVector3 spin = basisB * targetSpin;
+            btScalar angle = error.length();
+            btVector3 e0 = angle > btScalar(1e-7) ? error / angle : axesB[0];
+            btVector3 e1, e2;
+            btPlaneSpace1(e0, e1, e2);
+            AddDriveRow(e0, angle, spin.dot(e0), s.slerpDrive, Drive0);
+            AddDriveRow(e1, 0, spin.dot(e1), s.slerpDrive, Drive1);
+            AddDriveRow(e2, 0, spin.dot(e2), s.slerpDrive, Drive2);
+        }
+    } else if (!s.slerp && (s.twistDrive.active() || s.swingDrive.active())) {
+        btScalar goal[3];
+        btQuaternion wanted = target.inverse();
+        if (wanted.w() < 0) wanted = -wanted;
+        DecomposeTwistSwing(wanted, goal[0], goal[1], goal[2]);
+        if (s.angular[0] != JointSettings::Motion::Locked)
+            AddDriveRow(angAxes[0], WrapAngle(angles[0] - goal[0]), targetSpin[0], s.twistDrive, Drive0);
+        for (int i = 1; i < 3; ++i)
+            if (s.angular[i] != JointSettings::Motion::Locked)
+                AddDriveRow(angAxes[i], angles[i] - goal[i], targetSpin[i], s.swingDrive, Slot(Drive0 + i));
+    }
+
+    // A motor pushing into an engaged twist limit would only fight it.
+    bool motorBlocked = false;
+    for (int i = 0; i < _rowCount; ++i)
+        if (_rows[i].slot == AngX && s.angular[0] == JointSettings::Motion::Limited)
+            motorBlocked = (s.motorVelocity > 0 && _rows[i].hi == 0) || (s.motorVelocity < 0 && _rows[i].lo == 0);
+    if (s.motor && !motorBlocked && s.angular[0] != JointSettings::Motion::Locked) {
+        btScalar bound = std::min(btScalar(s.motorMaxForce) * timeStep, kHuge);
+        btScalar lo = -bound, hi = bound;
+        if (s.motorFreeSpin) {
+            // Only ever push the hinge along the motor's direction.
+            if (s.motorVelocity >= 0) lo = 0;
+            else hi = 0;
+        }
+        AddAngularRow(twistAxis, s.motorVelocity, lo, hi, Motor);
+    }
+}
+
+void JointConstraint::getInfo1(btConstraintInfo1* info) {
+    Prepare();
+    if (_rowCount == 0) {
+        // Nothing to solve, so nothing is stored after the step: forget the old impulses here.
+        for (bool& active : _slotActive) active = false;
+        _force.setZero();
+        _torque.setZero();
+    }
+    info->m_numConstraintRows = _rowCount;
+    info->nub = 0;
+}
+
+void JointConstraint::getInfo2(btConstraintInfo2* info) {
+    const int skip = info->rowskip;
+    for (int i = 0; i < _rowCount; ++i) {
+        const Row& r = _rows[i];
+        const int o = i * skip;
+        for (int k = 0; k < 3; ++k) {
+            info->m_J1linearAxis[o + k] = r.linA[k];
+            info->m_J1angularAxis[o + k] = r.angA[k];
+            info->m_J2linearAxis[o + k] = r.linB[k];
+            info->m_J2angularAxis[o + k] = r.angB[k];
+        }
+        info->m_constraintError[o] = r.error;
+        info->cfm[o] = r.cfm;
+        info->m_lowerLimit[o] = r.lo;
+        info->m_upperLimit[o] = r.hi;
+    }
+}
+
+void JointConstraint::StoreImpulse(int row, btScalar impulse) {
+    if (row >= 0 && row < _rowCount) _rows[row].impulse = impulse;
+}
+
+void JointConstraint::FinishStore() {
+    for (bool& active : _slotActive) active = false;
+    btVector3 linear(0, 0, 0), angular(0, 0, 0);
+    for (int i = 0; i < _rowCount; ++i) {
+        const Row& r = _rows[i];
+        _slotImpulse[r.slot] = r.impulse;
+        _slotActive[r.slot] = true;
+        linear += r.linA * r.impulse;
+        // A linear row's angular part is the anchor's lever arm, not a torque of the joint.
+        if (r.linA.isZero()) angular += r.angA * r.impulse;
+    }
+    _force = linear / timeStep;
+    _torque = angular / timeStep;
+    _solved = true;
+}
+
+} // namespace engine

@@ -1,0 +1,97 @@
+#pragma once
+#include <BulletDynamics/ConstraintSolver/btTypedConstraint.h>
+
+#include "engine/physics/bullet/JointSettings.h"
+
+namespace engine {
+
+/// The one Bullet constraint behind every joint type: per-axis locks and limits on the joint
+/// frames, implicit spring-damper drives (bounded by their maximum force), a hinge motor and a
+/// distance spring. Each step the solver starts its rows from the joint tree's exact solution (or,
+/// for hard rows the tree cannot reach, from last step's impulses) and hands back their impulses,
+/// from which the joint's force and torque are read.
+class JointConstraint final : public btTypedConstraint {
+public:
+    static constexpr int kUserType = 0x4A4E54;  // tags our rows in the solver's pools
+
+    JointConstraint(btRigidBody& a, btRigidBody& b);
+
+    JointSettings settings;
+    /// Joint frames in the two bodies' centre-of-mass spaces (x = joint axis).
+    btTransform frameInA;
+    btTransform frameInB;
+    /// Length of the coming step, for the drives' implicit integration.
+    btScalar timeStep = btScalar(1) / 50;
+
+    void getInfo1(btConstraintInfo1* info) override;
+    void getInfo2(btConstraintInfo2* info) override;
+    void setParam(int, btScalar, int) override {}
+    btScalar getParam(int, int) const override { return 0; }
+
+    // ---- solver hand-over ----
+    /// Impulse to start row `row` of this step with.
+    btScalar warmImpulse(int row) const { return _rows[row].warm; }
+    /// A spring row too soft for the iterative solver, sent to it as a fixed impulse. The joint
+    /// tree solves it exactly from these values and fixes the impulse it finds instead.
+    struct SoftRow {
+        bool soft = false;
+        btScalar error = 0;       ///< wanted J·v before compliance, m/s or rad/s
+        btScalar compliance = 0;  ///< J·v given up per unit impulse
+        btScalar lo = 0, hi = 0;  ///< impulse bounds
+    };
+    const SoftRow& softRow(int row) const { return _rows[row].softRow; }
+    int rowCount() const { return _rowCount; }
+    /// Called by the solver after solving, with each row's final impulse in row order.
+    void StoreImpulse(int row, btScalar impulse);
+    /// Called once all rows are stored: derives force and torque, keeps impulses for warm starting.
+    void FinishStore();
+    /// Clears the per-step "solved" mark (before the world step).
+    void BeginStep() { _solved = false; }
+    bool solved() const { return _solved; }
+
+    // ---- results of the last solved step ----
+    btVector3 force() const { return _force; }   ///< N on body A
+    btVector3 torque() const { return _torque; } ///< N·m on body A, without the anchor's lever
+    /// Twist about the joint axis from the rest pose (rad) and its rate (rad/s), at the last prepare.
+    btScalar twistAngle() const { return _twist; }
+    btScalar twistRate() const { return _twistRate; }
+
+private:
+    enum Slot : unsigned char { LinX, LinY, LinZ, LinLimit, AngX, AngY, AngZ, Drive0, Drive1, Drive2, Motor, Distance, kSlotCount };
+    struct Row {
+        btVector3 linA, angA, linB, angB;
+        btScalar error = 0, cfm = 0, lo = 0, hi = 0, warm = 0, impulse = 0;
+        Slot slot = LinX;
+        SoftRow softRow;
+    };
+
+    void Prepare();
+    void AddLinearRow(const btVector3& n, btScalar error, btScalar lo, btScalar hi, Slot slot);
+    void AddAngularRow(const btVector3& e, btScalar error, btScalar lo, btScalar hi, Slot slot);
+    void AddDriveRow(const btVector3& e, btScalar positionError, btScalar targetVelocity,
+                     const JointSettings::Drive& drive, Slot slot);
+    void AddSoftLinearRow(const btVector3& n, btScalar positionError, btScalar spring, btScalar damper,
+                          btScalar lo, btScalar hi, Slot slot);
+
+    static constexpr int kMaxRows = 12;
+    Row _rows[kMaxRows];
+    int _rowCount = 0;
+    btVector3 _rA{0, 0, 0};
+    btVector3 _rB{0, 0, 0};
+
+    // Previous step's impulses by slot, for warm starting.
+    btScalar _slotImpulse[kSlotCount] = {};
+    bool _slotActive[kSlotCount] = {};
+
+    btVector3 _force{0, 0, 0};
+    btVector3 _torque{0, 0, 0};
+    btScalar _twist = 0;
+    btScalar _twistRate = 0;
+    bool _solved = false;
+};
+
+/// Splits a rotation into a twist about x and a swing about an axis in the yz plane
+/// (q = swing * twist); returns the twist angle and the swing as a rotation vector's y and z.
+void DecomposeTwistSwing(const btQuaternion& q, btScalar& twist, btScalar& swingY, btScalar& swingZ);
+
+} // namespace engine

@@ -1,0 +1,388 @@
+#include "engine/physics/bullet/JointTree.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <BulletDynamics/Dynamics/btRigidBody.h>
+
+namespace engine {
+
+namespace {
+constexpr float kPivotFloor = 1e-9f;
+
+bool IsFree(const btSolverBody& b) {
+    const btRigidBody* rb = b.m_originalBody;
+    if (!rb || rb->getInvMass() == 0) return false;
+    // Frozen axes make the mass infinite along them; such bodies are left to the iterative solver.
+    const btVector3& lf = b.m_linearFactor;
+    const btVector3& af = b.m_angularFactor;
+    return lf.x() == 1 && lf.y() == 1 && lf.z() == 1 && af.x() == 1 && af.y() == 1 && af.z() == 1;
+}
+
+/// The six Jacobian entries of a row on one side: linear, then angular.
+void RowSide(const btSolverConstraint& row, int side, float* out) {
+    const btVector3& lin = side == 0 ? row.m_contactNormal1 : row.m_contactNormal2;
+    const btVector3& ang = side == 0 ? row.m_relpos1CrossNormal : row.m_relpos2CrossNormal;
+    out[0] = lin.x();
+    out[1] = lin.y();
+    out[2] = lin.z();
+    out[3] = ang.x();
+    out[4] = ang.y();
+    out[5] = ang.z();
+}
+
+/// A row whose impulse is decided before solving (both bounds equal).
+bool Fixed(const btSolverConstraint& row) { return row.m_lowerLimit >= row.m_upperLimit; }
+
+/// Forward and back substitution with a Cholesky factor for C right-hand sides; sizes known at
+/// compile time for the common 6-by-6 blocks (a body and a joint of three plus three rows).
+template <int S, int C>
+void SubstituteFixed(const float* l, const float* inv, float* x) {
+    for (int i = 0; i < S; ++i) {
+        for (int k = 0; k < i; ++k)
+            for (int c = 0; c < C; ++c) x[i * C + c] -= l[i * S + k] * x[k * C + c];
+        for (int c = 0; c < C; ++c) x[i * C + c] *= inv[i];
+    }
+    for (int i = S - 1; i >= 0; --i) {
+        for (int k = i + 1; k < S; ++k)
+            for (int c = 0; c < C; ++c) x[i * C + c] -= l[k * S + i] * x[k * C + c];
+        for (int c = 0; c < C; ++c) x[i * C + c] *= inv[i];
+    }
+}
+
+/// parent -= Hᵀ W for S × P blocks H and W (the parent block is P × P and symmetric).
+template <int S, int P>
+void SubtractFixed(const float* h, const float* w, float* parent) {
+    for (int i = 0; i < P; ++i)
+        for (int k = i; k < P; ++k) {
+            float v = 0;
+            for (int q = 0; q < S; ++q) v += h[q * P + i] * w[q * P + k];
+            parent[i * P + k] -= v;
+            if (k != i) parent[k * P + i] -= v;
+        }
+}
+
+void Apply(btAlignedObjectArray<btSolverBody>& bodies, const btSolverConstraint& row, btScalar impulse) {
+    btSolverBody& a = bodies[row.m_solverBodyIdA];
+    btSolverBody& b = bodies[row.m_solverBodyIdB];
+    a.internalApplyImpulse(row.m_contactNormal1 * a.internalGetInvMass(), row.m_angularComponentA, impulse);
+    b.internalApplyImpulse(row.m_contactNormal2 * b.internalGetInvMass(), row.m_angularComponentB, impulse);
+}
+} // namespace
+
+void JointTree::Factor(Node& n) const {
+    const int s = n.size;
+    float* a = n.d;
+    if (n.negate)
+        for (int i = 0; i < s * s; ++i) a[i] = -a[i];
+    float scale = 0;
+    for (int j = 0; j < s; ++j) scale = std::max(scale, std::fabs(a[j * s + j]));
+    const float floor = std::max(kPivotFloor, scale * 1e-6f);
+    for (int j = 0; j < s; ++j) {
+        float diag = a[j * s + j];
+        for (int k = 0; k < j; ++k) diag -= a[j * s + k] * a[j * s + k];
+        if (!(diag > floor)) {
+            // A row that repeats others: it gets no impulse here and is left to the iterative solver.
+            n.inverseDiagonal[j] = 0;
+            for (int i = j; i < s; ++i) a[i * s + j] = 0;
+            continue;
+        }
+        const float l = std::sqrt(diag), inv = 1 / l;
+        a[j * s + j] = l;
+        n.inverseDiagonal[j] = inv;
+        for (int i = j + 1; i < s; ++i) {
+            float v = a[i * s + j];
+            for (int k = 0; k < j; ++k) v -= a[i * s + k] * a[j * s + k];
+            a[i * s + j] = v * inv;
+        }
+    }
+}
+
+void JointTree::SolveMany(const Node& n, const float* b, int columns, float* x) const {
+    const int s = n.size;
+    const float* l = n.d;
+    const float* inv = n.inverseDiagonal;
+    if (x != b) std::copy(b, b + s * columns, x);
+    if (s == 6 && (columns == 6 || columns == 1)) {
+        if (columns == 6) SubstituteFixed<6, 6>(l, inv, x);
+        else SubstituteFixed<6, 1>(l, inv, x);
+        if (n.negate)
+            for (int i = 0; i < s * columns; ++i) x[i] = -x[i];
+        return;
+    }
+    for (int i = 0; i < s; ++i) {
+        float* xi = x + i * columns;
+        for (int k = 0; k < i; ++k) {
+            const float lik = l[i * s + k];
+            if (lik == 0) continue;
+            const float* xk = x + k * columns;
+            for (int c = 0; c < columns; ++c) xi[c] -= lik * xk[c];
+        }
+        for (int c = 0; c < columns; ++c) xi[c] *= inv[i];
+    }
+    for (int i = s - 1; i >= 0; --i) {
+        float* xi = x + i * columns;
+        for (int k = i + 1; k < s; ++k) {
+            const float lki = l[k * s + i];
+            if (lki == 0) continue;
+            const float* xk = x + k * columns;
+            for (int c = 0; c < columns; ++c) xi[c] -= lki * xk[c];
+        }
+        for (int c = 0; c < columns; ++c) xi[c] *= inv[i];
+    }
+    if (n.negate)
+        for (int i = 0; i < s * columns; ++i) x[i] = -x[i];
+}
+
+void JointTree::Solve(btAlignedObjectArray<btSolverBody>& bodies, btConstraintArray& rows, const std::vector<JointRows>& joints) {
+    _handled.assign(size_t(rows.size()), 0);
+    if (joints.empty()) return;
+    // Soft rows come as fixed impulses estimated by their joint; here they are solved for real.
+    auto soft = [&](const JointRows& j, int r) -> const JointConstraint::SoftRow* {
+        const JointConstraint::SoftRow& sr = j.constraint->softRow(r);
+        return sr.soft ? &sr : nullptr;
+    };
+    auto solvable = [&](const JointRows& j, int r) {
+        const btSolverConstraint& row = rows[j.first + r];
+        return row.m_jacDiagABInv > 0 && (soft(j, r) != nullptr || !Fixed(row));
+    };
+
+    _nodes.clear();
+    _order.clear();
+    _bodyNode.assign(size_t(bodies.size()), -1);
+    _jointNode.assign(joints.size(), -1);
+    _unknown.assign(size_t(rows.size()), 0);
+    _joints.assign(joints.size(), JointInfo{});
+
+    // Bodies the joints move, and the rows solved here (the others have a fixed impulse).
+    for (size_t k = 0; k < joints.size(); ++k) {
+        const JointRows& j = joints[k];
+        if (j.count <= 0 || j.count > kMax) continue;
+        const btSolverConstraint& first = rows[j.first];
+        for (int id : {first.m_solverBodyIdA, first.m_solverBodyIdB}) {
+            if (_bodyNode[size_t(id)] >= 0 || !IsFree(bodies[id])) continue;
+            _bodyNode[size_t(id)] = int(_nodes.size());
+            Node& n = _nodes.emplace_back();
+            n.size = 6;
+            n.body = id;
+        }
+        JointInfo& info = _joints[k];
+        info.a = _bodyNode[size_t(first.m_solverBodyIdA)];
+        info.b = first.m_solverBodyIdB == first.m_solverBodyIdA ? -1 : _bodyNode[size_t(first.m_solverBodyIdB)];
+        for (int r = 0; r < j.count; ++r) info.unknowns += solvable(j, r) ? 1 : 0;
+    }
+    const int bodyNodes = int(_nodes.size());
+    if (bodyNodes == 0) return;
+    _adjacencyStart.assign(size_t(bodyNodes) + 1, 0);
+    for (const JointInfo& info : _joints) {
+        if (info.a >= 0) ++_adjacencyStart[size_t(info.a) + 1];
+        if (info.b >= 0) ++_adjacencyStart[size_t(info.b) + 1];
+    }
+    for (int i = 0; i < bodyNodes; ++i) _adjacencyStart[size_t(i) + 1] += _adjacencyStart[size_t(i)];
+    _adjacency.resize(size_t(_adjacencyStart.back()));
+    {
+        std::vector<int>& cursor = _order;  // scratch until the forest is built
+        cursor.assign(_adjacencyStart.begin(), _adjacencyStart.end() - 1);
+        for (size_t k = 0; k < _joints.size(); ++k) {
+            if (_joints[k].a >= 0) _adjacency[size_t(cursor[size_t(_joints[k].a)]++)] = int(k);
+            if (_joints[k].b >= 0) _adjacency[size_t(cursor[size_t(_joints[k].b)]++)] = int(k);
+        }
+        cursor.clear();
+    }
+
+    // Spanning forest: bodies and joints alternate. Leaves must be bodies (a joint's own pivot is
+    // singular for hard rows), so a tree holding a joint to the world or to a kinematic body is
+    // rooted at that joint; further such joints, and joints reaching a body already in the tree,
+    // close loops and are left to the iterative solver.
+    _jointSeen.assign(joints.size(), 0);
+    _visited.assign(size_t(bodyNodes), 0);
+    auto addJoint = [&](size_t k, int parent) {
+        const JointRows& j = joints[k];
+        for (int r = 0; r < j.count; ++r) _unknown[size_t(j.first + r)] = solvable(j, r) ? 1 : 0;
+        const int index = int(_nodes.size());
+        Node& n = _nodes.emplace_back();
+        n.size = _joints[k].unknowns;
+        n.parent = parent;
+        n.joint = int(k);
+        n.negate = true;
+        _jointNode[k] = index;
+        _order.push_back(index);
+    };
+    auto grow = [&](size_t head) {
+        while (head < _order.size()) {
+            const int current = _order[head++];
+            if (const int k = _nodes[size_t(current)].joint; k >= 0) {
+                for (int body : {_joints[size_t(k)].a, _joints[size_t(k)].b})
+                    if (body >= 0 && !_visited[size_t(body)]) {
+                        _visited[size_t(body)] = 1;
+                        _nodes[size_t(body)].parent = current;
+                        _order.push_back(body);
+                    }
+                continue;
+            }
+            for (int e = _adjacencyStart[size_t(current)]; e < _adjacencyStart[size_t(current) + 1]; ++e) {
+                const int k = _adjacency[size_t(e)];
+                if (_jointSeen[size_t(k)]) continue;
+                _jointSeen[size_t(k)] = 1;
+                const JointInfo& info = _joints[size_t(k)];
+                const int other = info.a == current ? info.b : info.a;
+                if (other < 0 || _visited[size_t(other)] || info.unknowns == 0) continue;
+                addJoint(size_t(k), current);
+            }
+        }
+    };
+    for (size_t k = 0; k < joints.size(); ++k) {
+        const JointInfo& info = _joints[k];
+        if ((info.a >= 0) == (info.b >= 0) || _jointSeen[k] || info.unknowns == 0) continue;
+        if (_visited[size_t(info.a >= 0 ? info.a : info.b)]) continue;
+        _jointSeen[k] = 1;
+        const size_t head = _order.size();
+        addJoint(k, -1);
+        grow(head);
+    }
+    for (int root = 0; root < bodyNodes; ++root) {
+        if (_visited[size_t(root)]) continue;
+        _visited[size_t(root)] = 1;
+        const size_t head = _order.size();
+        _order.push_back(root);
+        grow(head);
+    }
+
+    // Pivot blocks and right-hand sides.
+    for (Node& n : _nodes) {
+        std::fill(n.d, n.d + n.size * n.size, 0.0f);
+        std::fill(n.z, n.z + n.size, 0.0f);
+        if (n.body < 0) continue;
+        const btRigidBody& rb = *bodies[n.body].m_originalBody;
+        const float m = 1 / rb.getInvMass();
+        const btMatrix3x3 inertia = rb.getInvInertiaTensorWorld().inverse();
+        for (int i = 0; i < 3; ++i) {
+            n.d[i * 6 + i] = m;
+            for (int k = 0; k < 3; ++k) n.d[(3 + i) * 6 + 3 + k] = inertia[i][k];
+        }
+    }
+    for (size_t k = 0; k < joints.size(); ++k) {
+        const JointRows& j = joints[k];
+        const int node = _jointNode[k];
+        int u = 0;
+        for (int r = 0; r < j.count; ++r) {
+            const btSolverConstraint& row = rows[j.first + r];
+            if (node < 0 || !_unknown[size_t(j.first + r)]) {
+                // A fixed impulse: known, it pushes the bodies it acts on.
+                if (!Fixed(row) || soft(j, r)) continue;
+                const float impulse = row.m_lowerLimit;
+                for (int side = 0; side < 2; ++side) {
+                    const int body = side == 0 ? _joints[k].a : _joints[k].b;
+                    if (body < 0) continue;
+                    float jac[6];
+                    RowSide(row, side, jac);
+                    for (int i = 0; i < 6; ++i) _nodes[size_t(body)].z[i] += jac[i] * impulse;
+                }
+                continue;
+            }
+            Node& n = _nodes[size_t(node)];
+            const btSolverBody& a = bodies[row.m_solverBodyIdA];
+            const btSolverBody& b = bodies[row.m_solverBodyIdB];
+            // r = wanted J·v minus what the bodies already do (the solver's rhs is scaled by the row's effective mass).
+            const btScalar jdv = row.m_contactNormal1.dot(a.m_deltaLinearVelocity) + row.m_relpos1CrossNormal.dot(a.m_deltaAngularVelocity) +
+                                 row.m_contactNormal2.dot(b.m_deltaLinearVelocity) + row.m_relpos2CrossNormal.dot(b.m_deltaAngularVelocity);
+            if (const JointConstraint::SoftRow* sr = soft(j, r)) {
+                // The pool row was built for a fixed impulse with no velocity goal: its rhs is -J·v.
+                n.z[u] = float(sr->error + row.m_rhs / row.m_jacDiagABInv - jdv);
+                n.d[u * n.size + u] = -float(sr->compliance);
+            } else {
+                n.z[u] = float(row.m_rhs / row.m_jacDiagABInv - jdv);
+                n.d[u * n.size + u] = -float(row.m_cfm / row.m_jacDiagABInv);
+            }
+            ++u;
+        }
+    }
+
+    // Leaves to root: each node's pivot, then its share of its parent's.
+    float h[kMax * kMax];  // H(node, parent)
+    for (auto it = _order.rbegin(); it != _order.rend(); ++it) {
+        Node& n = _nodes[size_t(*it)];
+        Factor(n);
+        if (n.parent < 0) continue;
+        Node& p = _nodes[size_t(n.parent)];
+        const int s = n.size, ps = p.size;
+        // Joint under a body: its rows on that body's side. Body under a joint: the transpose.
+        const bool jointChild = n.joint >= 0;
+        const Node& jointNode = jointChild ? n : p;
+        const int body = jointChild ? p.body : n.body;
+        const JointRows& j = joints[size_t(jointNode.joint)];
+        for (int r = 0, u = 0; r < j.count; ++r) {
+            if (!_unknown[size_t(j.first + r)]) continue;
+            const btSolverConstraint& row = rows[j.first + r];
+            float jac[6];
+            RowSide(row, row.m_solverBodyIdA == body ? 0 : 1, jac);
+            for (int i = 0; i < 6; ++i) {
+                if (jointChild) h[u * 6 + i] = jac[i];
+                else h[i * jointNode.size + u] = jac[i];
+            }
+            ++u;
+        }
+        SolveMany(n, h, ps, n.w);
+        // p.D -= Hᵀ W (symmetric), p.z -= Wᵀ z.
+        if (s == 6 && ps == 6) {
+            SubtractFixed<6, 6>(h, n.w, p.d);
+        } else {
+            for (int i = 0; i < ps; ++i)
+                for (int k = i; k < ps; ++k) {
+                    float v = 0;
+                    for (int q = 0; q < s; ++q) v += h[q * ps + i] * n.w[q * ps + k];
+                    p.d[i * ps + k] -= v;
+                    if (k != i) p.d[k * ps + i] -= v;
+                }
+        }
+        for (int i = 0; i < ps; ++i) {
+            float v = 0;
+            for (int q = 0; q < s; ++q) v += n.w[q * ps + i] * n.z[q];
+            p.z[i] -= v;
+        }
+    }
+    // Root to leaves.
+    for (int index : _order) {
+        Node& n = _nodes[size_t(index)];
+        SolveMany(n, n.z, 1, n.x);
+        if (n.parent < 0) continue;
+        const Node& p = _nodes[size_t(n.parent)];
+        for (int i = 0; i < n.size; ++i) {
+            float v = 0;
+            for (int k = 0; k < p.size; ++k) v += n.w[i * p.size + k] * p.x[k];
+            n.x[i] -= v;
+        }
+    }
+
+    // Hand the impulses to the solver as its starting point.
+    for (size_t k = 0; k < joints.size(); ++k) {
+        const JointRows& j = joints[k];
+        const int node = _jointNode[k];
+        int u = 0;
+        for (int r = 0; r < j.count; ++r) {
+            btSolverConstraint& row = rows[j.first + r];
+            btScalar impulse;
+            if (node >= 0 && _unknown[size_t(j.first + r)]) {
+                const btScalar solved = -_nodes[size_t(node)].x[u++];
+                if (const JointConstraint::SoftRow* sr = soft(j, r)) {
+                    // Fixed for the iterative solver, whose relaxation would not converge on it.
+                    impulse = btClamped(solved, sr->lo, sr->hi);
+                    if (!std::isfinite(impulse)) continue;
+                    row.m_lowerLimit = row.m_upperLimit = impulse;
+                } else {
+                    impulse = btClamped(solved, row.m_lowerLimit, row.m_upperLimit);
+                }
+            } else if (Fixed(row)) {
+                impulse = row.m_lowerLimit;
+            } else {
+                continue;
+            }
+            if (!std::isfinite(impulse)) continue;
+            _handled[size_t(j.first + r)] = 1;
+            row.m_appliedImpulse = impulse;
+            Apply(bodies, row, impulse);
+        }
+    }
+}
+
+} // namespace engine

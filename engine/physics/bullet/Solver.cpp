@@ -1,0 +1,149 @@
+// Broadphase filter, solver and dynamics world hooks.
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/bullet/JointConstraint.h"
+#include "engine/physics/bullet/LayerMatrix.h"
+#include "engine/physics/bullet/WorldImpl.h"
+
+namespace engine {
+
+namespace {
+// Below this sliding speed (m/s) a contact holds by static friction.
+constexpr btScalar kStickSpeed = 0.05f;
+
+bool LayersMeet(uint32_t bitsA, uint32_t bitsB) {
+    for (uint32_t bits = bitsA; bits; bits &= bits - 1) {
+        int layer = __builtin_ctz(bits);
+        if (LayerCollisionMask(layer) & bitsB) return true;
+    }
+    return false;
+}
+
+btVector3 PointVelocity(const btCollisionObject* object, const btVector3& point) {
+    const btRigidBody* body = btRigidBody::upcast(object);
+    if (!body) return btVector3(0, 0, 0);
+    return body->getVelocityInLocalPoint(point - body->getCenterOfMassPosition());
+}
+} // namespace
+
+bool OverlapFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const {
+    const auto* o0 = PhysicsWorld::Impl::RecordOf(static_cast<btCollisionObject*>(proxy0->m_clientObject));
+    const auto* o1 = PhysicsWorld::Impl::RecordOf(static_cast<btCollisionObject*>(proxy1->m_clientObject));
+    if (!o0 || !o1) return true;
+    // A body's own colliders never meet, nor its trigger colliders.
+    if (o0->body && o0->body == o1->body) return false;
+    const bool dynamic0 = o0->body && !o0->body->kinematic();
+    const bool dynamic1 = o1->body && !o1->body->kinematic();
+    const bool trigger = o0->kind == ObjectRecord::Kind::Trigger || o1->kind == ObjectRecord::Kind::Trigger;
+    // Something must move under the simulation: a dynamic body, or any body meeting a trigger.
+    if (!dynamic0 && !dynamic1) {
+        if (!trigger || (!o0->body && !o1->body)) return false;
+    }
+    if (!LayersMeet(o0->layerBits, o1->layerBits)) return false;
+    if (o0->ignores && o1->ignores && o0->colliders.size() == 1 && o1->colliders.size() == 1 &&
+        !_impl.PairAllowed(*o0->colliders[0], *o1->colliders[0]))
+        return false;
+    return true;
+}
+
+void JointSolver::convertContacts(btPersistentManifold** manifolds, int count, const btContactSolverInfo& info) {
+    for (int i = 0; i < count; ++i) {
+        btPersistentManifold* m = manifolds[i];
+        const auto* o0 = PhysicsWorld::Impl::RecordOf(m->getBody0());
+        const auto* o1 = PhysicsWorld::Impl::RecordOf(m->getBody1());
+        if (!o0 || !o1) continue;
+        // The velocities the contact callbacks report, before this step resolves the contact.
+        if (o0->body) o0->body->preSolveVelocity = o0->body->body->getLinearVelocity();
+        if (o1->body) o1->body->preSolveVelocity = o1->body->body->getLinearVelocity();
+        const bool compound = o0->colliders.size() > 1 || o1->colliders.size() > 1;
+        for (int p = m->getNumContacts() - 1; p >= 0; --p) {
+            btManifoldPoint& point = m->getContactPoint(p);
+            const ColliderRecord* c0 = o0->ColliderAt(point.m_index0);
+            const ColliderRecord* c1 = o1->ColliderAt(point.m_index1);
+            if (!c0 || !c1) continue;
+            // The broadphase filters whole objects; compound children are filtered here.
+            if (compound && !_impl.PairAllowed(*c0, *c1)) {
+                m->removeContactPoint(p);
+                continue;
+            }
+            // Materials are read every step, so that a material changed during a contact takes effect.
+            const PhysicMaterial& s0 = c0->collider->surface();
+            const PhysicMaterial& s1 = c1->collider->surface();
+            float friction = PhysicMaterial::CombineValues(s0.dynamicFriction, s0.frictionCombine, s1.dynamicFriction, s1.frictionCombine);
+            if (s0.staticFriction != s0.dynamicFriction || s1.staticFriction != s1.dynamicFriction) {
+                btVector3 relative = PointVelocity(m->getBody0(), point.getPositionWorldOnA()) -
+                                     PointVelocity(m->getBody1(), point.getPositionWorldOnB());
+                const btVector3& n = point.m_normalWorldOnB;
+                btVector3 sliding = relative - n * n.dot(relative);
+                if (sliding.length2() < kStickSpeed * kStickSpeed)
+                    friction = PhysicMaterial::CombineValues(s0.staticFriction, s0.frictionCombine, s1.staticFriction, s1.frictionCombine);
+            }
+            point.m_combinedFriction = friction;
+            point.m_combinedRestitution = PhysicMaterial::CombineValues(s0.bounciness, s0.bounceCombine, s1.bounciness, s1.bounceCombine);
+        }
+    }
+    btSequentialImpulseConstraintSolver::convertContacts(manifolds, count, info);
+}
+
+btScalar JointSolver::solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
+                                                   int numManifolds, btTypedConstraint** constraints, int numConstraints,
+                                                   const btContactSolverInfo& info, btIDebugDraw* debugDrawer) {
+    btScalar result = btSequentialImpulseConstraintSolver::solveGroupCacheFriendlySetup(
+        bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debugDrawer);
+    // Joint rows start from the exact solution of the joints alone; rows it cannot reach (loops,
+    // frozen bodies) start from last step's impulse, as Bullet does for contacts.
+    _jointRows.clear();
+    JointConstraint* current = nullptr;
+    for (int i = 0; i < m_tmpSolverNonContactConstraintPool.size(); ++i) {
+        const btSolverConstraint& c = m_tmpSolverNonContactConstraintPool[i];
+        auto* typed = static_cast<btTypedConstraint*>(c.m_originalContactPoint);
+        auto* joint = typed && typed->getUserConstraintType() == JointConstraint::kUserType ? static_cast<JointConstraint*>(typed) : nullptr;
+        if (joint && joint == current) ++_jointRows.back().count;
+        else if (joint) _jointRows.push_back({i, 1, joint});
+        current = joint;
+    }
+    _tree.Solve(m_tmpSolverBodyPool, m_tmpSolverNonContactConstraintPool, _jointRows);
+    for (const JointTree::JointRows& j : _jointRows) {
+        const JointConstraint* joint = j.constraint;
+        for (int row = 0; row < j.count; ++row) {
+            const int index = j.first + row;
+            if (_tree.handled(index)) continue;
+            btSolverConstraint& c = m_tmpSolverNonContactConstraintPool[index];
+            btScalar warm = btClamped(joint->warmImpulse(row), c.m_lowerLimit, c.m_upperLimit);
+            if (warm == 0) continue;
+            c.m_appliedImpulse = warm;
+            btSolverBody& a = m_tmpSolverBodyPool[c.m_solverBodyIdA];
+            btSolverBody& b = m_tmpSolverBodyPool[c.m_solverBodyIdB];
+            a.internalApplyImpulse(c.m_contactNormal1 * a.internalGetInvMass(), c.m_angularComponentA, warm);
+            b.internalApplyImpulse(c.m_contactNormal2 * b.internalGetInvMass(), c.m_angularComponentB, warm);
+        }
+    }
+    return result;
+}
+
+btScalar JointSolver::solveGroupCacheFriendlyFinish(btCollisionObject** bodies, int numBodies, const btContactSolverInfo& info) {
+    JointConstraint* current = nullptr;
+    int row = 0;
+    for (int i = 0; i < m_tmpSolverNonContactConstraintPool.size(); ++i) {
+        const btSolverConstraint& c = m_tmpSolverNonContactConstraintPool[i];
+        auto* typed = static_cast<btTypedConstraint*>(c.m_originalContactPoint);
+        JointConstraint* joint = typed && typed->getUserConstraintType() == JointConstraint::kUserType
+                                     ? static_cast<JointConstraint*>(typed)
+                                     : nullptr;
+        if (joint != current && current) current->FinishStore();
+        row = joint == current ? row + 1 : 0;
+        current = joint;
+        if (joint) joint->StoreImpulse(row, c.m_appliedImpulse);
+    }
+    if (current) current->FinishStore();
+    return btSequentialImpulseConstraintSolver::solveGroupCacheFriendlyFinish(bodies, numBodies, info);
+}
+
+void DynamicsWorld::integrateTransforms(btScalar timeStep) {
+    _impl.ClampAngularVelocities();
+    btDiscreteDynamicsWorld::integrateTransforms(timeStep);
+}
+
+} // namespace engine
