@@ -125,8 +125,11 @@ const Solution kSolutions[] = {
     {"Level_005", [](PointerScript& s, const engine::Camera& c) {
          Throw(s, c, {-1.2f, 1.46f, 0}, {{0.6f, 3.0f, 0}, {1.6f, 5.4f, 0}}, {1.6f, 5.4f, 0});
      }},
-    // The bin on the tower: the left arm over the top and in.
-    {"Level_006", [](PointerScript& s, const engine::Camera& c) { Throw(s, c, {-0.94f, 1.39f, 0}, {{2.0f, 3.0f, 0}}, {0.9f, 5.0f, 0}); }},
+    // The bin on the tower: the left arm up past the tower's edge first, then down into the bin;
+    // dragged straight at the bin, the heavy feet keep the body low and it only slams the wall.
+    {"Level_006", [](PointerScript& s, const engine::Camera& c) {
+         Throw(s, c, {-0.94f, 1.39f, 0}, {{1.0f, 4.0f, 0}, {2.0f, 3.0f, 0}}, {0.9f, 5.0f, 0});
+     }},
     // The medkit on the way heals nothing that matters: the spikes still win.
     {"Level_007", [](PointerScript& s, const engine::Camera& c) { Throw(s, c, {-1.04f, 0.71f, 0}, {{2.0f, 0.15f, 0}}, {0.6f, 3.0f, 0}); }},
     // Ceiling spikes: the head straight up into them, and down again.
