@@ -169,25 +169,17 @@ Vector3 AnimationClip::SamplePosition(const Track& track, float time) const {
 }
 
 std::shared_ptr<const AnimationClip> AnimationClip::Parse(std::string_view text, std::string resourcePath, std::string file) {
-    Json json;
-    try {
-        json = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        Log::Error(file + ": not valid JSON: " + e.what());
-        return nullptr;
-    }
+    std::optional<Json> json = ParseJsonFile(text, file);
+    if (!json) return nullptr;
     auto clip = std::make_shared<AnimationClip>();
     clip->resourcePath = std::move(resourcePath);
     size_t slash = clip->resourcePath.rfind('/');
     clip->name = slash == std::string::npos ? clip->resourcePath : clip->resourcePath.substr(slash + 1);
     ClipParser parser;
     parser.ctx.file = file;
-    parser.Clip(json, *clip);
+    parser.Clip(*json, *clip);
     if (!parser.ctx.ok()) {
-        const auto& errors = parser.ctx.errors;
-        std::string text = errors.front();
-        if (errors.size() > 1) text += " (and " + std::to_string(errors.size() - 1) + " more problems in this file)";
-        Log::Error(text);
+        Log::Error(JoinFileErrors(parser.ctx.errors));
         return nullptr;
     }
     return clip;

@@ -221,23 +221,15 @@ int AnimatorController::AddParameter(std::string name, ParameterType type, float
 }
 
 std::shared_ptr<const AnimatorController> AnimatorController::Parse(std::string_view text, std::string resourcePath, std::string file) {
-    Json json;
-    try {
-        json = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        Log::Error(file + ": not valid JSON: " + e.what());
-        return nullptr;
-    }
+    std::optional<Json> json = ParseJsonFile(text, file);
+    if (!json) return nullptr;
     auto controller = std::make_shared<AnimatorController>();
     controller->resourcePath = std::move(resourcePath);
     ControllerParser parser{{}, *controller};
     parser.ctx.file = file;
-    parser.Parse(json);
+    parser.Parse(*json);
     if (!parser.ctx.ok()) {
-        const auto& errors = parser.ctx.errors;
-        std::string message = errors.front();
-        if (errors.size() > 1) message += " (and " + std::to_string(errors.size() - 1) + " more problems in this file)";
-        Log::Error(message);
+        Log::Error(JoinFileErrors(parser.ctx.errors));
         return nullptr;
     }
     return controller;

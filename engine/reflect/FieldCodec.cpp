@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "engine/core/Log.h"
+
 namespace engine {
 
 std::string DescribeJson(const Json& value) {
@@ -16,6 +18,21 @@ std::string DescribeJson(const Json& value) {
     case Json::value_t::number_float: return "a number";
     default: return "an unreadable value";
     }
+}
+
+std::optional<Json> ParseJsonFile(std::string_view text, const std::string& file) {
+    try {
+        return Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        Log::Error(file + ": not valid JSON: " + e.what());
+        return std::nullopt;
+    }
+}
+
+std::string JoinFileErrors(const std::vector<std::string>& errors) {
+    std::string text = errors.front();
+    if (errors.size() > 1) text += " (and " + std::to_string(errors.size() - 1) + " more problems in this file)";
+    return text;
 }
 
 bool ReadFloats(const Json& j, float* out, size_t minCount, size_t maxCount, ReadContext& ctx, const char* what) {

@@ -2,7 +2,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
@@ -58,6 +60,11 @@ struct CopyContext {
 Component* FindComponentByTypeName(GameObject& object, const std::string& typeName);
 /// The JSON kind of a value, for error texts ("a number", "a string").
 std::string DescribeJson(const Json& value);
+/// Parses a whole file's text; on a syntax error logs "<file>: not valid JSON: ..." once and
+/// returns nothing.
+std::optional<Json> ParseJsonFile(std::string_view text, const std::string& file);
+/// One log text for a file's problems: the first in full, and how many more there are.
+std::string JoinFileErrors(const std::vector<std::string>& errors);
 
 /// Reads, writes and copies one field type. Specialised below for the value types of the engine;
 /// enumerations, references, vectors, shared assets and reflected structs have generic forms.

@@ -121,33 +121,22 @@ struct Parser {
     }
 };
 
-std::string JoinErrors(const std::vector<std::string>& errors) {
-    std::string text = errors.front();
-    if (errors.size() > 1) text += " (and " + std::to_string(errors.size() - 1) + " more problems in this file)";
-    return text;
-}
-
 [[maybe_unused]] const bool g_loaderRegistered = (Template::RegisterLoader(), true);
 
 } // namespace
 
 std::shared_ptr<const Template> Template::Parse(std::string_view text, std::string resourcePath, std::string file) {
-    Json json;
-    try {
-        json = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        Log::Error(file + ": not valid JSON: " + e.what());
-        return nullptr;
-    }
+    std::optional<Json> json = ParseJsonFile(text, file);
+    if (!json) return nullptr;
     auto result = std::make_shared<Template>();
     result->resourcePath = resourcePath;
     result->file = file;
     Parser parser{file, {}};
     t_parsing.push_back(resourcePath);
-    parser.ParseNode(json, "", result->root);
+    parser.ParseNode(*json, "", result->root);
     t_parsing.pop_back();
     if (!parser.errors.empty()) {
-        Log::Error(JoinErrors(parser.errors));
+        Log::Error(JoinFileErrors(parser.errors));
         return nullptr;
     }
 
@@ -161,7 +150,7 @@ std::shared_ptr<const Template> Template::Parse(std::string_view text, std::stri
     }
     Scene::SetActive(previous);
     if (!errors.empty()) {
-        Log::Error(JoinErrors(errors));
+        Log::Error(JoinFileErrors(errors));
         return nullptr;
     }
     return result;
@@ -181,7 +170,7 @@ GameObject* Instantiate(const Template& source, Transform* parent, Scene* scene)
     }
     std::vector<std::string> errors;
     GameObject* root = TemplateBuilder::Build(source, parent, *target, errors);
-    if (!errors.empty()) Log::Error(JoinErrors(errors));
+    if (!errors.empty()) Log::Error(JoinFileErrors(errors));
     return root;
 }
 
