@@ -8,21 +8,14 @@ import json
 import os
 import sys
 
+from ui_template_parts import node, rect, ref, stretch
+
 WHITE = "#FFFFFF"
 INK = "#263238"
 SHADE = "#000000CC"
 PANEL = "#FFFFFFF2"
 BUTTON = "#4FC3F7"
 MIDDLE_CENTER, UPPER_LEFT, MIDDLE_LEFT = 4, 0, 3
-
-
-def rect(anchor_min=(0.5, 0.5), anchor_max=None, pivot=(0.5, 0.5), pos=(0, 0), size=(100, 100)):
-    return {"type": "RectTransform", "anchorMin": list(anchor_min), "anchorMax": list(anchor_max or anchor_min),
-            "pivot": list(pivot), "anchoredPosition": list(pos), "sizeDelta": list(size)}
-
-
-def stretch():
-    return rect((0, 0), (1, 1), size=(0, 0))
 
 
 def image(color=WHITE, raycast=True):
@@ -33,26 +26,10 @@ def text(value, size, color=INK, align=MIDDLE_CENTER):
     return {"type": "Text", "text": value, "fontSize": size, "color": color, "alignment": align, "raycastTarget": False}
 
 
-def node(name, components, children=None, active=None):
-    n = {"name": name, "components": components}
-    if children:
-        n["children"] = children
-    if active is not None:
-        n["active"] = active
-    return n
-
-
 def root(name, components, children):
     # The root's RectTransform comes from the shared stretch part, so that references resolve
     # from the template's own root (see make_ui_templates.py).
     return {"template": "Ui/Parts/StretchRect", "name": name, "components": components, "children": children}
-
-
-def ref(path, component=None):
-    r = {"ref": path}
-    if component:
-        r["component"] = component
-    return r
 
 
 def button(name, label, pos, size=(420, 120), font=44):

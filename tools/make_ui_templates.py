@@ -7,6 +7,8 @@ import json
 import os
 import sys
 
+from ui_template_parts import node, rect, ref, stretch
+
 # ---- palette: bright and friendly ----
 SKY = "#4FC3F7"
 SKY_DARK = "#0288D1"
@@ -24,15 +26,6 @@ BANNER_POS = (0, 560)
 BANNER_SIZE = (860, 300)
 
 
-def rect(anchor_min=(0.5, 0.5), anchor_max=None, pivot=(0.5, 0.5), pos=(0, 0), size=(100, 100)):
-    return {"type": "RectTransform", "anchorMin": list(anchor_min), "anchorMax": list(anchor_max or anchor_min),
-            "pivot": list(pivot), "anchoredPosition": list(pos), "sizeDelta": list(size)}
-
-
-def stretch():
-    return rect((0, 0), (1, 1), size=(0, 0))
-
-
 # Rounded shapes come as sprites of the size they are drawn at: an Image's own "type" field shares
 # its key with the component's type name, so a template cannot ask for nine-slice drawing.
 def image(sprite=None, color=WHITE, raycast=True):
@@ -44,15 +37,6 @@ def image(sprite=None, color=WHITE, raycast=True):
 
 def text(value, size, color=INK, align=MIDDLE_CENTER):
     return {"type": "Text", "text": value, "fontSize": size, "color": color, "alignment": align, "raycastTarget": False}
-
-
-def node(name, components, children=None, active=None):
-    n = {"name": name, "components": components}
-    if children:
-        n["children"] = children
-    if active is not None:
-        n["active"] = active
-    return n
 
 
 def window_root(name, components, children):
@@ -67,13 +51,6 @@ def window_root(name, components, children):
 
 def stretch_rect_part():
     return node("StretchRect", [stretch()])
-
-
-def ref(path, component=None):
-    r = {"ref": path}
-    if component:
-        r["component"] = component
-    return r
 
 
 def label(name, value, size, color=INK):
