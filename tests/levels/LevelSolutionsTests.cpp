@@ -27,6 +27,7 @@
 #include "game/player/Player.h"
 #include "game/player/PointerScript.h"
 #include "kit/sdk/Sdks.h"
+#include "support/DataRecords.h"
 #include "support/TempDir.h"
 
 using engine::Vector3;
@@ -66,12 +67,7 @@ protected:
     void TearDown() override {
         app.reset();
         Tovik::Sdk::Sdks::Reset();
-        Data::level = nullptr;
-        Data::user.reset();
-        Data::game.reset();
-        Data::input.reset();
-        Data::abTest.reset();
-        Data::ad.reset();
+        testing_support::ClearDataRecords();
         engine::PlayerPrefs::Reload();
         engine::Input::Reset();
         engine::Time::Reset();

@@ -20,6 +20,7 @@
 #include "game/flow/MainManager.h"
 #include "game/player/Player.h"
 #include "kit/sdk/Sdks.h"
+#include "support/DataRecords.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -73,12 +74,7 @@ protected:
         engine::Resources::SetRoots({});
         // The SDK stand-ins keep their stores in the data directory, which goes with this test.
         Tovik::Sdk::Sdks::Reset();
-        Data::level = nullptr;
-        Data::user.reset();
-        Data::game.reset();
-        Data::input.reset();
-        Data::abTest.reset();
-        Data::ad.reset();
+        testing_support::ClearDataRecords();
         engine::PlayerPrefs::Reload();
         engine::Time::Reset();
     }

@@ -19,6 +19,7 @@
 #include "game/flow/ManualCoroutine.h"
 #include "game/player/Player.h"
 #include "gimmicks/LevelEvent.h"
+#include "support/DataRecords.h"
 #include "support/TempDir.h"
 #include "ui/LevelUi.h"
 #include "ui/UiManager.h"
@@ -77,12 +78,7 @@ protected:
 
     void TearDown() override {
         runner.reset();
-        Data::level = nullptr;
-        Data::user.reset();
-        Data::game.reset();
-        Data::input.reset();
-        Data::abTest.reset();
-        Data::ad.reset();
+        testing_support::ClearDataRecords();
         engine::Resources::SetRoots({});
         engine::Device::SetDataDirectory({});
         engine::Scene::SetActive(nullptr);

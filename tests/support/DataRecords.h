@@ -1,0 +1,17 @@
+#pragma once
+#include "game/flow/Data.h"
+
+namespace testing_support {
+
+/// Drops every record Data::Initialize built, so that the next test starts from a game that has
+/// not started up.
+inline void ClearDataRecords() {
+    Data::level = nullptr;
+    Data::user.reset();
+    Data::game.reset();
+    Data::input.reset();
+    Data::abTest.reset();
+    Data::ad.reset();
+}
+
+} // namespace testing_support
