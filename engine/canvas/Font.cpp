@@ -93,7 +93,7 @@ std::shared_ptr<Font> Font::Find(const std::string& pattern) {
     // its global state is not safe to share between threads without a lock anyway.
     static std::mutex mutex;
     std::lock_guard lock(mutex);
-    LeakCheckPause pause;
+    [[maybe_unused]] LeakCheckPause pause;
     FcConfig* config = FcInitLoadConfigAndFonts();
     if (!config) return nullptr;
     std::shared_ptr<Font> font;
