@@ -34,34 +34,6 @@ void RowSide(const btSolverConstraint& row, int side, float* out) {
 /// A row whose impulse is decided before solving (both bounds equal).
 bool Fixed(const btSolverConstraint& row) { return row.m_lowerLimit >= row.m_upperLimit; }
 
-/// Forward and back substitution with a Cholesky factor for C right-hand sides; sizes known at
-/// compile time for the common 6-by-6 blocks (a body and a joint of three plus three rows).
-template <int S, int C>
-void SubstituteFixed(const float* l, const float* inv, float* x) {
-    for (int i = 0; i < S; ++i) {
-        for (int k = 0; k < i; ++k)
-            for (int c = 0; c < C; ++c) x[i * C + c] -= l[i * S + k] * x[k * C + c];
-        for (int c = 0; c < C; ++c) x[i * C + c] *= inv[i];
-    }
-    for (int i = S - 1; i >= 0; --i) {
-        for (int k = i + 1; k < S; ++k)
-            for (int c = 0; c < C; ++c) x[i * C + c] -= l[k * S + i] * x[k * C + c];
-        for (int c = 0; c < C; ++c) x[i * C + c] *= inv[i];
-    }
-}
-
-/// parent -= Hᵀ W for S × P blocks H and W (the parent block is P × P and symmetric).
-template <int S, int P>
-void SubtractFixed(const float* h, const float* w, float* parent) {
-    for (int i = 0; i < P; ++i)
-        for (int k = i; k < P; ++k) {
-            float v = 0;
-            for (int q = 0; q < S; ++q) v += h[q * P + i] * w[q * P + k];
-            parent[i * P + k] -= v;
-            if (k != i) parent[k * P + i] -= v;
-        }
-}
-
 void Apply(btAlignedObjectArray<btSolverBody>& bodies, const btSolverConstraint& row, btScalar impulse) {
     btSolverBody& a = bodies[row.m_solverBodyIdA];
     btSolverBody& b = bodies[row.m_solverBodyIdB];
@@ -70,7 +42,50 @@ void Apply(btAlignedObjectArray<btSolverBody>& bodies, const btSolverConstraint&
 }
 } // namespace
 
-void JointTree::Factor(Node& n) const {
+namespace {
+/// x = L⁻¹ x for C right-hand sides stored row by row (S × C). Size S of 0 means "use s".
+template <int S, int C>
+void Forward(const float* l, const float* inv, float* x, int s = S, int columns = C) {
+    const int n = S ? S : s, c = C ? C : columns;
+    for (int i = 0; i < n; ++i) {
+        float* xi = x + i * c;
+        for (int k = 0; k < i; ++k) {
+            const float lik = l[i * n + k];
+            const float* xk = x + k * c;
+            for (int j = 0; j < c; ++j) xi[j] -= lik * xk[j];
+        }
+        for (int j = 0; j < c; ++j) xi[j] *= inv[i];
+    }
+}
+
+/// x = L⁻ᵀ x for one right-hand side.
+template <int S>
+void Backward(const float* l, const float* inv, float* x, int s = S) {
+    const int n = S ? S : s;
+    for (int i = n - 1; i >= 0; --i) {
+        float v = x[i];
+        for (int k = i + 1; k < n; ++k) v -= l[k * n + i] * x[k];
+        x[i] = v * inv[i];
+    }
+}
+
+/// parent += sign · Gᵀ G, for G of S × P (the parent block is P × P), as S rank-one updates so
+/// that the inner loop runs over contiguous rows.
+template <int S, int P>
+void AddGram(const float* __restrict g, float sign, float* __restrict parent, int s = S, int p = P) {
+    const int n = S ? S : s, m = P ? P : p;
+    for (int q = 0; q < n; ++q) {
+        const float* gq = g + q * m;
+        for (int i = 0; i < m; ++i) {
+            const float a = sign * gq[i];
+            float* row = parent + i * m;
+            for (int k = 0; k < m; ++k) row[k] += a * gq[k];
+        }
+    }
+}
+} // namespace
+
+void JointTree::Factor(Node& n) {
     const int s = n.size;
     float* a = n.d;
     if (n.negate)
@@ -96,42 +111,6 @@ void JointTree::Factor(Node& n) const {
             a[i * s + j] = v * inv;
         }
     }
-}
-
-void JointTree::SolveMany(const Node& n, const float* b, int columns, float* x) const {
-    const int s = n.size;
-    const float* l = n.d;
-    const float* inv = n.inverseDiagonal;
-    if (x != b) std::copy(b, b + s * columns, x);
-    if (s == 6 && (columns == 6 || columns == 1)) {
-        if (columns == 6) SubstituteFixed<6, 6>(l, inv, x);
-        else SubstituteFixed<6, 1>(l, inv, x);
-        if (n.negate)
-            for (int i = 0; i < s * columns; ++i) x[i] = -x[i];
-        return;
-    }
-    for (int i = 0; i < s; ++i) {
-        float* xi = x + i * columns;
-        for (int k = 0; k < i; ++k) {
-            const float lik = l[i * s + k];
-            if (lik == 0) continue;
-            const float* xk = x + k * columns;
-            for (int c = 0; c < columns; ++c) xi[c] -= lik * xk[c];
-        }
-        for (int c = 0; c < columns; ++c) xi[c] *= inv[i];
-    }
-    for (int i = s - 1; i >= 0; --i) {
-        float* xi = x + i * columns;
-        for (int k = i + 1; k < s; ++k) {
-            const float lki = l[k * s + i];
-            if (lki == 0) continue;
-            const float* xk = x + k * columns;
-            for (int c = 0; c < columns; ++c) xi[c] -= lki * xk[c];
-        }
-        for (int c = 0; c < columns; ++c) xi[c] *= inv[i];
-    }
-    if (n.negate)
-        for (int i = 0; i < s * columns; ++i) x[i] = -x[i];
 }
 
 void JointTree::Solve(btAlignedObjectArray<btSolverBody>& bodies, btConstraintArray& rows, const std::vector<JointRows>& joints) {
@@ -298,60 +277,66 @@ void JointTree::Solve(btAlignedObjectArray<btSolverBody>& bodies, btConstraintAr
         }
     }
 
-    // Leaves to root: each node's pivot, then its share of its parent's.
-    float h[kMax * kMax];  // H(node, parent)
+    // Leaves to root: each node's pivot, then its share of its parent's. With L Lᵀ = σD
+    // (σ = -1 for joints) and G = L⁻¹ H(node, parent): parent D -= σ GᵀG, parent z -= σ Gᵀ L⁻¹z.
     for (auto it = _order.rbegin(); it != _order.rend(); ++it) {
         Node& n = _nodes[size_t(*it)];
         Factor(n);
+        const int s = n.size;
+        const bool six = s == 6;
+        if (six) Forward<6, 1>(n.d, n.inverseDiagonal, n.z);
+        else Forward<0, 1>(n.d, n.inverseDiagonal, n.z, s);
         if (n.parent < 0) continue;
         Node& p = _nodes[size_t(n.parent)];
-        const int s = n.size, ps = p.size;
+        const int ps = p.size;
         // Joint under a body: its rows on that body's side. Body under a joint: the transpose.
         const bool jointChild = n.joint >= 0;
         const Node& jointNode = jointChild ? n : p;
         const int body = jointChild ? p.body : n.body;
         const JointRows& j = joints[size_t(jointNode.joint)];
+        float* g = n.w;
         for (int r = 0, u = 0; r < j.count; ++r) {
             if (!_unknown[size_t(j.first + r)]) continue;
             const btSolverConstraint& row = rows[j.first + r];
             float jac[6];
             RowSide(row, row.m_solverBodyIdA == body ? 0 : 1, jac);
             for (int i = 0; i < 6; ++i) {
-                if (jointChild) h[u * 6 + i] = jac[i];
-                else h[i * jointNode.size + u] = jac[i];
+                if (jointChild) g[u * 6 + i] = jac[i];
+                else g[i * jointNode.size + u] = jac[i];
             }
             ++u;
         }
-        SolveMany(n, h, ps, n.w);
-        // p.D -= Hᵀ W (symmetric), p.z -= Wᵀ z.
-        if (s == 6 && ps == 6) {
-            SubtractFixed<6, 6>(h, n.w, p.d);
+        const float sign = n.negate ? 1.0f : -1.0f;  // -σ
+        if (six && ps == 6) {
+            Forward<6, 6>(n.d, n.inverseDiagonal, g);
+            AddGram<6, 6>(g, sign, p.d);
         } else {
-            for (int i = 0; i < ps; ++i)
-                for (int k = i; k < ps; ++k) {
-                    float v = 0;
-                    for (int q = 0; q < s; ++q) v += h[q * ps + i] * n.w[q * ps + k];
-                    p.d[i * ps + k] -= v;
-                    if (k != i) p.d[k * ps + i] -= v;
-                }
+            Forward<0, 0>(n.d, n.inverseDiagonal, g, s, ps);
+            AddGram<0, 0>(g, sign, p.d, s, ps);
         }
         for (int i = 0; i < ps; ++i) {
             float v = 0;
-            for (int q = 0; q < s; ++q) v += n.w[q * ps + i] * n.z[q];
-            p.z[i] -= v;
+            for (int q = 0; q < s; ++q) v += g[q * ps + i] * n.z[q];
+            p.z[i] += sign * v;
         }
     }
-    // Root to leaves.
+    // Root to leaves: x = σ L⁻ᵀ (L⁻¹z - G x_parent).
     for (int index : _order) {
         Node& n = _nodes[size_t(index)];
-        SolveMany(n, n.z, 1, n.x);
-        if (n.parent < 0) continue;
-        const Node& p = _nodes[size_t(n.parent)];
-        for (int i = 0; i < n.size; ++i) {
-            float v = 0;
-            for (int k = 0; k < p.size; ++k) v += n.w[i * p.size + k] * p.x[k];
-            n.x[i] -= v;
+        const int s = n.size;
+        for (int i = 0; i < s; ++i) n.x[i] = n.z[i];
+        if (n.parent >= 0) {
+            const Node& p = _nodes[size_t(n.parent)];
+            for (int i = 0; i < s; ++i) {
+                float v = 0;
+                for (int k = 0; k < p.size; ++k) v += n.w[i * p.size + k] * p.x[k];
+                n.x[i] -= v;
+            }
         }
+        if (s == 6) Backward<6>(n.d, n.inverseDiagonal, n.x);
+        else Backward<0>(n.d, n.inverseDiagonal, n.x, s);
+        if (n.negate)
+            for (int i = 0; i < s; ++i) n.x[i] = -n.x[i];
     }
 
     // Hand the impulses to the solver as its starting point.

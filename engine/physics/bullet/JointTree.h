@@ -38,6 +38,9 @@ private:
     static constexpr int kMax = 12;  // rows of one joint (at least the 6 of a body)
 
     struct Node {
+        // Left uninitialised on purpose: the blocks are filled per step (value-initialising
+        // would clear a kilobyte per node).
+        Node() {}
         int size = 0;
         int parent = -1;          // node index
         int body = -1;            // solver body (body nodes)
@@ -45,8 +48,8 @@ private:
         bool negate = false;      // joint pivots are negative definite: -D is factored
         float d[kMax * kMax];     // the pivot block, then its Cholesky factor (lower triangle)
         float inverseDiagonal[kMax];  // of the factor; 0 for a dropped (redundant) row
-        float w[kMax * kMax];     // D⁻¹ · H(node, parent): size × parent size
-        float z[kMax];
+        float w[kMax * kMax];     // G = L⁻¹ · H(node, parent): size × parent size
+        float z[kMax];            // right-hand side, then L⁻¹ times it
         float x[kMax];
     };
     struct JointInfo {
@@ -54,9 +57,8 @@ private:
         int unknowns = 0;
     };
 
-    void Factor(Node& n) const;
-    /// X = D⁻¹ B for `columns` right-hand sides stored row by row; X may be B.
-    void SolveMany(const Node& n, const float* b, int columns, float* x) const;
+    /// Cholesky factor L of D (bodies) or of -D (joints): L Lᵀ = ±D.
+    static void Factor(Node& n);
 
     std::vector<Node> _nodes;
     std::vector<JointInfo> _joints;
