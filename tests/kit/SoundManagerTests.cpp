@@ -144,9 +144,13 @@ TEST_F(SoundManagerTest, TheCacheEvictsTheLeastRecentlyRequestedUnusedClips) {
     sounds->Preload(std::vector<std::string>{"A", "B"});
     WaitForLoads();
     int32_t playing = sounds->PlaySe("A", 0, true);  // A is now the most recent and in use
-    sounds->Preload(std::vector<std::string>{"C", "D"});
+    // One at a time: while a clip is still loading it cannot go, so the outcome of two loads in
+    // flight would depend on which worker finishes first.
+    sounds->Preload("C");
     WaitForLoads();
-    // Four cached; from the back B goes, then A is in use and stays, then C goes.
+    sounds->Preload("D");
+    WaitForLoads();
+    // From the back B goes, then A is in use and stays, then C goes.
     EXPECT_EQ(sounds->clipManager()->RankedNames(), (std::vector<std::string>{"D", "A"}));
     EXPECT_TRUE(Se(playing).Playing);
 
