@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/core/Mathf.h"
 #include "engine/core/Time.h"
 
 namespace engine {
@@ -173,7 +174,10 @@ void Scene::RunFixedStepServices(float dt) {
 
 void Scene::RequestDestroy(Object* object, float delay) {
     if (delay <= 0) object->MarkDestroyPending();
-    _pendingDestroy.push_back({object->instanceId(), Time::time + std::max(delay, 0.0f)});
+    // An immediate destroy is due at this frame's end whichever clock is running (inside a physics
+    // step Time::time is the physics clock, which may be ahead of the frame's).
+    const float due = delay > 0 ? Time::time + delay : -Mathf::Infinity;
+    _pendingDestroy.push_back({object->instanceId(), due});
 }
 
 void Scene::FlushDestroys() {
