@@ -97,9 +97,9 @@ struct Parser {
             if (!v[i].is_object()) { Fail(p, "expected a component object"); continue; }
             const ComponentType* type = TypeNamed(v[i], p);
             if (!type) continue;
-            Template::ComponentSpec spec{type, v[i], true, p};
-            if (v[i].contains("enabled")) Read(v[i]["enabled"], "enabled", p, spec.enabled);
-            node.components.push_back(std::move(spec));
+            Template::ComponentSpec entry{type, v[i], true, p};
+            if (v[i].contains("enabled")) Read(v[i]["enabled"], "enabled", p, entry.enabled);
+            node.components.push_back(std::move(entry));
         }
     }
 

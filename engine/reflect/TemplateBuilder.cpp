@@ -65,11 +65,11 @@ struct Builder {
         if (node.hasTag || !node.instanceOf) go->tag = node.tag;
         if (node.hasLayer || !node.instanceOf) go->layer = node.layer;
 
-        for (const Template::ComponentSpec& spec : node.components) {
-            Component* c = ComponentRegistry::AddTo(*go, *spec.type);
+        for (const Template::ComponentSpec& entry : node.components) {
+            Component* c = ComponentRegistry::AddTo(*go, *entry.type);
             if (!c) continue;
-            if (!spec.enabled) c->SetEnabled(false);
-            ReadComponent(spec.fields, c, *spec.type, spec.jsonPath);
+            if (!entry.enabled) c->SetEnabled(false);
+            ReadComponent(entry.fields, c, *entry.type, entry.jsonPath);
         }
         for (const Template::Node& child : node.children) BuildNode(child, &go->transform(), false);
         for (const Template::Override& o : node.overrides) {

@@ -44,7 +44,7 @@ template <class T>
 struct FieldList {
     std::vector<std::unique_ptr<FieldInfo>> fields;
 
-    /// Declares a public field under `name` (the spec's field name, as templates spell it).
+    /// Declares a public field under `name`, as templates spell it.
     template <class V, class B>
         requires std::is_base_of_v<B, T>
     FieldList& Field(std::string name, V B::*member) {

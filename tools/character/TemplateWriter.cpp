@@ -135,9 +135,9 @@ public:
         for (const auto& owned : object.components()) {
             engine::Component& component = *owned;
             if (&component == &t) continue;
-            OrderedJson spec;
-            if (!Component(component, spec)) return false;
-            components.push_back(std::move(spec));
+            OrderedJson entry;
+            if (!Component(component, entry)) return false;
+            components.push_back(std::move(entry));
         }
         if (!components.empty()) out["components"] = std::move(components);
 
