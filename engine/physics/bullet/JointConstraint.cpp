@@ -61,35 +61,35 @@ JointConstraint::JointConstraint(btRigidBody& a, btRigidBody& b)
     frameInB.setIdentity();
 }
 
-void JointConstraint::AddLinearRow(const btVector3& n, btScalar error, btScalar lo, btScalar hi, Slot slot) {
-    if (_rowCount == kMaxRows) return;
+JointConstraint::Row& JointConstraint::PushRow(const btVector3& linA, const btVector3& angA, const btVector3& linB,
+                                               const btVector3& angB, Slot slot) {
     Row& r = _rows[_rowCount++];
     r.softRow = {};
-    r.linA = n;
-    r.angA = _rA.cross(n);
-    r.linB = -n;
-    r.angB = -_rB.cross(n);
+    r.linA = linA;
+    r.angA = angA;
+    r.linB = linB;
+    r.angB = angB;
+    r.slot = slot;
+    return r;
+}
+
+void JointConstraint::AddLinearRow(const btVector3& n, btScalar error, btScalar lo, btScalar hi, Slot slot) {
+    if (_rowCount == kMaxRows) return;
+    Row& r = PushRow(n, _rA.cross(n), -n, -_rB.cross(n), slot);
     r.error = error;
     r.cfm = 0;
     r.lo = lo;
     r.hi = hi;
-    r.slot = slot;
     r.warm = _slotActive[slot] ? btClamped(_slotImpulse[slot] * kWarmStartFactor, lo, hi) : 0;
 }
 
 void JointConstraint::AddAngularRow(const btVector3& e, btScalar error, btScalar lo, btScalar hi, Slot slot) {
     if (_rowCount == kMaxRows) return;
-    Row& r = _rows[_rowCount++];
-    r.softRow = {};
-    r.linA.setZero();
-    r.angA = e;
-    r.linB.setZero();
-    r.angB = -e;
+    Row& r = PushRow(btVector3(0, 0, 0), e, btVector3(0, 0, 0), -e, slot);
     r.error = error;
     r.cfm = 0;
     r.lo = lo;
     r.hi = hi;
-    r.slot = slot;
     r.warm = _slotActive[slot] ? btClamped(_slotImpulse[slot] * kWarmStartFactor, lo, hi) : 0;
 }
 
@@ -113,13 +113,7 @@ void JointConstraint::AddDriveRow(const btVector3& e, btScalar positionError, bt
     btScalar desired = -(beta / h) * positionError + (d / denom) * targetVelocity;
     btScalar bound = std::min(btScalar(drive.maxForce) * h, kHuge);
 
-    Row& r = _rows[_rowCount++];
-    r.softRow = {};
-    r.linA.setZero();
-    r.angA = e;
-    r.linB.setZero();
-    r.angB = -e;
-    r.slot = slot;
+    Row& r = PushRow(btVector3(0, 0, 0), e, btVector3(0, 0, 0), -e, slot);
     btScalar relativeCfm = gamma / mobility;
     if (relativeCfm <= kMaxRelativeCfm) {
         r.error = desired;

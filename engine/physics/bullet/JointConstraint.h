@@ -66,6 +66,8 @@ private:
     };
 
     void Prepare();
+    /// The next free row with its Jacobian and slot set (the caller has checked there is room).
+    Row& PushRow(const btVector3& linA, const btVector3& angA, const btVector3& linB, const btVector3& angB, Slot slot);
     void AddLinearRow(const btVector3& n, btScalar error, btScalar lo, btScalar hi, Slot slot);
     void AddAngularRow(const btVector3& e, btScalar error, btScalar lo, btScalar hi, Slot slot);
     void AddDriveRow(const btVector3& e, btScalar positionError, btScalar targetVelocity,
