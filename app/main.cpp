@@ -7,6 +7,7 @@
 #include "engine/app/CommandLine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/reflect/ModuleRegistration.h"
 #include "engine/reflect/Template.h"
 #include "engine/render/DemoScene.h"
 #include "engine/resources/Resources.h"
@@ -32,6 +33,7 @@ bool ApplyStartLevel(int level) {
 } // namespace
 
 int main(int argc, char** argv) {
+    RegisterLinkedModules();
     engine::CommandLine commandLine;
     bool demoScene = false;
     commandLine.app().add_flag("--demo-scene", demoScene, "show the renderer and canvas showcase instead of the game");

@@ -65,18 +65,16 @@ int ButtonOf(Uint8 sdlButton) {
     }
 }
 
-// The factory the Application uses for every run that is not headless.
-const bool g_factoryRegistered = [] {
+} // namespace
+
+void RegisterWindowHost() {
     Application::SetHostFactory([](const AppOptions& options) -> std::unique_ptr<FrameHost> {
         WindowOptions w;
         w.offscreen = options.offscreen;
         w.screenshot = options.screenshot;
         return Window::Open(w);
     });
-    return true;
-}();
-
-} // namespace
+}
 
 struct Window::Impl {
     WindowOptions options;

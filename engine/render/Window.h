@@ -21,6 +21,10 @@ struct WindowOptions {
     std::filesystem::path screenshot;    ///< when set, the last frame is written here as PNG on close
 };
 
+/// Makes the Application open a Window for every run that is not headless (the render module
+/// does it at start-up).
+void RegisterWindowHost();
+
 /// The game window and its GL context (SDL2): polls OS events into Input, presents each frame,
 /// rumbles game controllers, and writes the last frame as a screenshot. With `offscreen` there is
 /// no window and nothing on screen, but everything is rendered the same (tests, screenshots).
