@@ -15,7 +15,7 @@
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/reflect/Template.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Input.h"
+#include "engine/platform/Input.h"
 #include "engine/resources/Resources.h"
 #include "game/flow/Data.h"
 #include "game/flow/GameData.h"
