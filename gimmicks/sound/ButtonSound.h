@@ -2,7 +2,7 @@
 #include <string>
 
 #include "engine/core/Ref.h"
-#include "gimmicks/ButtonFunctionBase.h"
+#include "gimmicks/framework/ButtonFunctionBase.h"
 
 /// A button function that plays a named sound effect through Level.PlaySe, then hands on to the
 /// next function of the chain, so a button's effect can be heard without changing the function.

@@ -13,7 +13,7 @@
 #include "game/player/ActiveRagdoll.h"
 #include "game/player/ActiveRagdollJoint.h"
 #include "game/player/Player.h"
-#include "gimmicks/RigidbodyEvent.h"
+#include "gimmicks/framework/RigidbodyEvent.h"
 
 REFLECT_COMPONENT(SoundEffect) {
     type.Base<LevelEvent>()

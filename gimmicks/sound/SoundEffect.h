@@ -4,7 +4,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/reflect/FieldCodec.h"
-#include "gimmicks/LevelEvent.h"
+#include "gimmicks/framework/LevelEvent.h"
 
 class ActiveRagdoll;
 

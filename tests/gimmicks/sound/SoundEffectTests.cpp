@@ -8,7 +8,7 @@
 #include "engine/resources/Resources.h"
 #include "game/flow/SeVariants.h"
 #include "game/player/LevelRig.h"
-#include "gimmicks/GimmickUtil.h"
+#include "gimmicks/framework/GimmickUtil.h"
 #include "gimmicks/sound/ButtonSound.h"
 #include "gimmicks/sound/SoundEffect.h"
 #include "support/TempDir.h"
