@@ -12,7 +12,7 @@
 #include "game/flow/DebugManager.h"
 #include "game/flow/LevelUtil.h"
 #include "game/player/Player.h"
-#include "gimmicks/LevelEvent.h"
+#include "gimmicks/framework/LevelEvent.h"
 #include "kit/SoundManager.h"
 #include "kit/SystemService.h"
 #include "ui/LevelUi.h"

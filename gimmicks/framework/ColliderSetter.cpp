@@ -1,4 +1,4 @@
-#include "gimmicks/ColliderSetter.h"
+#include "gimmicks/framework/ColliderSetter.h"
 
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"

@@ -1,4 +1,4 @@
-#include "gimmicks/LevelEvent.h"
+#include "gimmicks/framework/LevelEvent.h"
 
 #include "engine/reflect/TypeRegistry.h"
 

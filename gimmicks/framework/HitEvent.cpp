@@ -1,4 +1,4 @@
-#include "gimmicks/HitEvent.h"
+#include "gimmicks/framework/HitEvent.h"
 
 #include "engine/reflect/TypeRegistry.h"
 

@@ -1,10 +1,10 @@
-#include "gimmicks/ClockPopoController.h"
+#include "gimmicks/framework/ClockPopoController.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/reflect/TypeRegistry.h"
-#include "gimmicks/ObjectNames.h"
+#include "gimmicks/framework/ObjectNames.h"
 
 REFLECT_COMPONENT(ClockPopoController) { type.Field("birdAnim", &ClockPopoController::birdAnim); }
 

@@ -1,4 +1,4 @@
-#include "gimmicks/GimmickUtil.h"
+#include "gimmicks/framework/GimmickUtil.h"
 
 #include "game/flow/Data.h"
 #include "game/flow/Level.h"

@@ -1,12 +1,12 @@
-#include "gimmicks/LevelEventNagura.h"
+#include "gimmicks/framework/LevelEventNagura.h"
 
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "game/player/ActiveRagdoll.h"
-#include "gimmicks/GimmickUtil.h"
-#include "gimmicks/ObjectNames.h"
-#include "gimmicks/RigidbodyEvent.h"
+#include "gimmicks/framework/GimmickUtil.h"
+#include "gimmicks/framework/ObjectNames.h"
+#include "gimmicks/framework/RigidbodyEvent.h"
 
 REFLECT_COMPONENT(LevelEventNagura) { type.Base<EffectLevelEvent>(); }
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "gimmicks/EffectLevelEvent.h"
+#include "gimmicks/framework/EffectLevelEvent.h"
 
 namespace engine {
 struct Collision;

@@ -3,7 +3,7 @@
 
 #include "engine/core/Routine.h"
 #include "game/flow/ManualCoroutine.h"
-#include "gimmicks/LevelEvent.h"
+#include "gimmicks/framework/LevelEvent.h"
 
 namespace engine {
 struct Collision;

@@ -1,11 +1,11 @@
-#include "gimmicks/LevelEventBathroom.h"
+#include "gimmicks/framework/LevelEventBathroom.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/reflect/TypeRegistry.h"
-#include "gimmicks/ObjectNames.h"
-#include "gimmicks/RigidbodyEvent.h"
+#include "gimmicks/framework/ObjectNames.h"
+#include "gimmicks/framework/RigidbodyEvent.h"
 
 REFLECT_COMPONENT(LevelEventBathroom) {
     type.Base<EffectLevelEvent>().Field("phoneRB", &LevelEventBathroom::phoneRB).Field("E_POS", &LevelEventBathroom::E_POS);

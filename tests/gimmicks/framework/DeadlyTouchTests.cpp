@@ -6,13 +6,13 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/player/LevelRig.h"
-#include "gimmicks/GimmickUtil.h"
-#include "gimmicks/LevelEventBathroom.h"
-#include "gimmicks/LevelEventNagura.h"
-#include "gimmicks/LevelEventSocket.h"
-#include "gimmicks/ObjectNames.h"
-#include "gimmicks/RigidbodyEvent.h"
-#include "gimmicks/TouchDeath.h"
+#include "gimmicks/framework/GimmickUtil.h"
+#include "gimmicks/framework/LevelEventBathroom.h"
+#include "gimmicks/framework/LevelEventNagura.h"
+#include "gimmicks/framework/LevelEventSocket.h"
+#include "gimmicks/framework/ObjectNames.h"
+#include "gimmicks/framework/RigidbodyEvent.h"
+#include "gimmicks/framework/TouchDeath.h"
 
 using engine::Vector3;
 

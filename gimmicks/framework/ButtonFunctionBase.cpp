@@ -1,4 +1,4 @@
-#include "gimmicks/ButtonFunctionBase.h"
+#include "gimmicks/framework/ButtonFunctionBase.h"
 
 #include "engine/reflect/TypeRegistry.h"
 

@@ -1,4 +1,4 @@
-#include "gimmicks/RigidbodyEvent.h"
+#include "gimmicks/framework/RigidbodyEvent.h"
 
 #include "engine/reflect/TypeRegistry.h"
 

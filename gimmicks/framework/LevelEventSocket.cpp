@@ -1,4 +1,4 @@
-#include "gimmicks/LevelEventSocket.h"
+#include "gimmicks/framework/LevelEventSocket.h"
 
 #include "engine/physics/Collision.h"
 #include "engine/reflect/TypeRegistry.h"

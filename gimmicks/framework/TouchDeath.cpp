@@ -1,13 +1,13 @@
-#include "gimmicks/TouchDeath.h"
+#include "gimmicks/framework/TouchDeath.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "game/player/ActiveRagdoll.h"
-#include "gimmicks/GimmickUtil.h"
-#include "gimmicks/ObjectNames.h"
-#include "gimmicks/RigidbodyEvent.h"
+#include "gimmicks/framework/GimmickUtil.h"
+#include "gimmicks/framework/ObjectNames.h"
+#include "gimmicks/framework/RigidbodyEvent.h"
 
 REFLECT_COMPONENT(TouchDeath) { type.Base<LevelEvent>(); }
 

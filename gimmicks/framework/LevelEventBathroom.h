@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/core/Ref.h"
-#include "gimmicks/EffectLevelEvent.h"
+#include "gimmicks/framework/EffectLevelEvent.h"
 
 namespace engine {
 class Collider;

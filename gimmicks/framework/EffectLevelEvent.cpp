@@ -1,9 +1,9 @@
-#include "gimmicks/EffectLevelEvent.h"
+#include "gimmicks/framework/EffectLevelEvent.h"
 
 #include "engine/core/Transform.h"
 #include "engine/reflect/Template.h"
 #include "engine/reflect/TypeRegistry.h"
-#include "gimmicks/GimmickUtil.h"
+#include "gimmicks/framework/GimmickUtil.h"
 
 REFLECT_COMPONENT(EffectLevelEvent) { type.Base<LevelEvent>().Field("effectPrefab", &EffectLevelEvent::effectPrefab); }
 

@@ -3,11 +3,11 @@
 #include "engine/physics/Collision.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "game/player/LevelRig.h"
-#include "gimmicks/ButtonFunctionBase.h"
-#include "gimmicks/ButtonTrigger.h"
-#include "gimmicks/HitEvent.h"
-#include "gimmicks/IgnoreCollider.h"
-#include "gimmicks/RigidbodyEvent.h"
+#include "gimmicks/framework/ButtonFunctionBase.h"
+#include "gimmicks/framework/ButtonTrigger.h"
+#include "gimmicks/framework/HitEvent.h"
+#include "gimmicks/framework/IgnoreCollider.h"
+#include "gimmicks/framework/RigidbodyEvent.h"
 
 namespace {
 

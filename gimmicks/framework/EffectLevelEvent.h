@@ -6,7 +6,7 @@
 #include "engine/core/Routine.h"
 #include "engine/core/Vector3.h"
 #include "game/flow/ManualCoroutine.h"
-#include "gimmicks/LevelEvent.h"
+#include "gimmicks/framework/LevelEvent.h"
 
 /// What the deadly-touch events with a visual effect share: an effect object of the level that
 /// serves as the template of its copies, the point where copies go, and the two runners (effect

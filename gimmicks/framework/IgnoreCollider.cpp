@@ -1,4 +1,4 @@
-#include "gimmicks/IgnoreCollider.h"
+#include "gimmicks/framework/IgnoreCollider.h"
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"

@@ -1,9 +1,9 @@
-#include "gimmicks/ButtonTrigger.h"
+#include "gimmicks/framework/ButtonTrigger.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/reflect/TypeRegistry.h"
-#include "gimmicks/ButtonFunctionBase.h"
+#include "gimmicks/framework/ButtonFunctionBase.h"
 
 REFLECT_COMPONENT(ButtonTrigger) {}
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "gimmicks/LevelEventNagura.h"
+#include "gimmicks/framework/LevelEventNagura.h"
 
 /// Deadly touch with sparks: like LevelEventNagura, but once the first deadly contact has begun a
 /// spark copy appears every 0.2 s until the level ends, always at the latest contact point of any
