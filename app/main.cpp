@@ -13,6 +13,7 @@
 #include "game/flow/DebugManager.h"
 #include "game/flow/UserData.h"
 #include "game/player/AutoPlayer.h"
+#include "game/player/SolutionPlayer.h"
 
 namespace {
 
@@ -34,7 +35,10 @@ bool ApplyStartLevel(int level) {
 int main(int argc, char** argv) {
     engine::CommandLine commandLine;
     bool demoScene = false;
+    bool playSolution = false;
     commandLine.app().add_flag("--demo-scene", demoScene, "show the renderer and canvas showcase instead of the game");
+    commandLine.app().add_flag("--play-solution", playSolution,
+                               "Play the level's solution file (Levels/<name>.solution); exit 0 when it clears the level, 1 when not");
     if (auto exitCode = commandLine.Parse(argc, argv)) return *exitCode;
     const engine::AppOptions& options = commandLine.options();
 
@@ -57,5 +61,6 @@ int main(int argc, char** argv) {
     }
     if (!engine::Instantiate(*mainScene, nullptr, &application.scene())) return 1;
     if (options.autoplay) application.scene().CreateGameObject("AutoPlayer").AddComponent<AutoPlayer>();
+    if (playSolution) application.scene().CreateGameObject("SolutionPlayer").AddComponent<SolutionPlayer>()->quitWhenJudged = true;
     return application.Run();
 }
