@@ -14,6 +14,7 @@
 #include "game/flow/DebugManager.h"
 #include "game/flow/UserData.h"
 #include "game/player/AutoPlayer.h"
+#include "game/player/SolutionPlayer.h"
 
 namespace {
 
@@ -39,6 +40,9 @@ int main(int argc, char** argv) {
         commandLine.app()
             .add_option("--demo-scene", demoSceneName, "show a demo scene instead of the game (" + demo::DemoSceneNames() + "; default showcase)")
             ->expected(0, 1);
+    bool playSolution = false;
+    commandLine.app().add_flag("--play-solution", playSolution,
+                               "Play the level's solution file (Levels/<name>.solution); exit 0 when it clears the level, 1 when not");
     if (auto exitCode = commandLine.Parse(argc, argv)) return *exitCode;
     // Checked before any window opens, so a mistyped name fails fast.
     const demo::DemoScene* chosenDemo = nullptr;
@@ -70,5 +74,6 @@ int main(int argc, char** argv) {
     }
     if (!engine::Instantiate(*mainScene, nullptr, &application.scene())) return 1;
     if (options.autoplay) application.scene().CreateGameObject("AutoPlayer").AddComponent<AutoPlayer>();
+    if (playSolution) application.scene().CreateGameObject("SolutionPlayer").AddComponent<SolutionPlayer>()->quitWhenJudged = true;
     return application.Run();
 }

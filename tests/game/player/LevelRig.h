@@ -33,7 +33,7 @@
 #include "game/player/Player.h"
 #include "game/player/PlayerHand.h"
 #include "game/player/PlayerHandTarget.h"
-#include "gimmicks/LevelEvent.h"
+#include "gimmicks/framework/LevelEvent.h"
 #include "util/ComponentExtension.h"
 
 namespace level_rig {
