@@ -1,4 +1,4 @@
-// Component types and resource loaders of the game (flow, player, camera): one REGISTER_COMPONENT line per type.
+// Component types of the game (flow, player, camera): one REGISTER_COMPONENT line per type.
 #include "engine/reflect/TypeRegistry.h"
 #include "game/camera/LevelCamera.h"
 #include "game/camera/LevelCameraTarget.h"
@@ -14,6 +14,7 @@
 #include "game/flow/ResourceManager.h"
 #include "game/player/ActiveRagdoll.h"
 #include "game/player/ActiveRagdollJoint.h"
+#include "game/player/AutoPlayGoal.h"
 #include "game/player/AutoPlayer.h"
 #include "game/player/BreakJointModifier.h"
 #include "game/player/CharacterMarkers.h"
@@ -25,10 +26,12 @@
 #include "game/player/PlayerHandTarget.h"
 #include "game/player/RagdollMaterialReplacer.h"
 #include "game/player/RigidbodyTransform.h"
+#include "game/player/SolutionPlayer.h"
 
 void RegisterGameModule() {
     REGISTER_COMPONENT(ActiveRagdoll);
     REGISTER_COMPONENT(ActiveRagdollJoint);
+    REGISTER_COMPONENT(AutoPlayGoal);
     REGISTER_COMPONENT(AutoPlayer);
     REGISTER_COMPONENT(BreakJointModifier);
     REGISTER_COMPONENT(DebugButton);
@@ -55,5 +58,6 @@ void RegisterGameModule() {
     REGISTER_COMPONENT(RagdollMaterialReplacer);
     REGISTER_COMPONENT(ResourceManager);
     REGISTER_COMPONENT(RigidbodyTransform);
+    REGISTER_COMPONENT(SolutionPlayer);
     REGISTER_COMPONENT(Unit);
 }

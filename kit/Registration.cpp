@@ -1,4 +1,4 @@
-// Component types and resource loaders of the services kit: one REGISTER_COMPONENT line per type.
+// Component types of the services kit: one REGISTER_COMPONENT line per type.
 #include "engine/reflect/TypeRegistry.h"
 #include "kit/AdKeysXXX.h"
 #include "kit/AdService.h"

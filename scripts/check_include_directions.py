@@ -21,9 +21,6 @@ KNOWN_CROSSINGS = {
     "game/flow/Level.cpp": {"ui"},
     "game/flow/LevelUtil.cpp": {"ui"},
     "game/flow/MainManager.cpp": {"ui"},
-    # The window registers itself as the application's frame host.
-    "engine/render/Window.h": {"engine_app"},
-    "engine/render/Window.cpp": {"engine_app"},
 }
 
 PROGRAM_FOLDERS = ("app/", "tools/", "tests/", "bench/")
@@ -107,10 +104,10 @@ def main():
     errors, crossings_used = [], set()
     for path, name in sorted(sources):
         for number, target in includes_of(root, path):
-            if target.startswith(PROGRAM_FOLDERS):
+            owner = module_of(target, modules)
+            if owner is None and target.startswith(PROGRAM_FOLDERS):
                 errors.append(f"{path}:{number}: includes {target}, which belongs to a program, not to a module")
                 continue
-            owner = module_of(target, modules)
             if owner is None or owner in allowed[name]:
                 continue
             if target in contracts:

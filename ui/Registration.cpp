@@ -1,4 +1,4 @@
-// Component types and resource loaders of the interface screens: one REGISTER_COMPONENT line per type.
+// Component types of the interface screens: one REGISTER_COMPONENT line per type.
 #include "engine/reflect/TypeRegistry.h"
 #include "ui/LevelUi.h"
 #include "ui/LevelUiLevelNumber.h"

@@ -1,14 +1,12 @@
 // Component types and resource loaders of the render module: one REGISTER_COMPONENT line per type.
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/render/Camera.h"
-#include "engine/render/DemoScene.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderAssets.h"
-#include "engine/render/Window.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 
@@ -16,9 +14,7 @@ namespace engine {
 
 void RegisterRenderModule() {
     RegisterRenderAssetLoaders();
-    RegisterWindowHost();
     REGISTER_COMPONENT(Camera);
-    REGISTER_COMPONENT(DemoSceneAnimator);
     REGISTER_COMPONENT(Light);
     REGISTER_COMPONENT(LineRenderer);
     REGISTER_COMPONENT(MeshFilter);

@@ -1,4 +1,4 @@
-// Component types and resource loaders of the virtual-camera module: one REGISTER_COMPONENT line per type.
+// Component types of the virtual-camera module: one REGISTER_COMPONENT line per type.
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/vcam/CameraBrain.h"
 #include "engine/vcam/ImpulseListener.h"

@@ -1,4 +1,4 @@
-// Component types and resource loaders of the gimmick framework and the deadly-touch events: one REGISTER_COMPONENT line per type.
+// Component types of the gimmick framework and the deadly-touch events: one REGISTER_COMPONENT line per type.
 #include "engine/reflect/TypeRegistry.h"
 #include "gimmicks/framework/ButtonFunctionBase.h"
 #include "gimmicks/framework/ButtonTrigger.h"
