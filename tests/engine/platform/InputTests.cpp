@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/render/Input.h"
+#include "engine/platform/Input.h"
 
 using namespace engine;
 using Key = Input::KeyCode;

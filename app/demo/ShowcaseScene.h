@@ -6,29 +6,30 @@
 #include "engine/core/Ref.h"
 
 namespace engine {
-
 class Camera;
 class Light;
 class LineRenderer;
-class Mesh;
 class ParticleSystem;
 class Scene;
 class SkinnedMeshRenderer;
 class Transform;
+} // namespace engine
 
-/// What BuildDemoScene made, for tests and tools to look at.
-struct DemoScene {
-    Ref<Camera> camera;
-    Ref<Light> light;
-    Ref<SkinnedMeshRenderer> skinned;
-    std::vector<Ref<Transform>> bones;
-    Ref<ParticleSystem> sparks;
-    Ref<ParticleSystem> smoke;
-    Ref<LineRenderer> line;
+namespace demo {
+
+/// What BuildShowcaseScene made, for tests and tools to look at.
+struct ShowcaseScene {
+    engine::Ref<engine::Camera> camera;
+    engine::Ref<engine::Light> light;
+    engine::Ref<engine::SkinnedMeshRenderer> skinned;
+    std::vector<engine::Ref<engine::Transform>> bones;
+    engine::Ref<engine::ParticleSystem> sparks;
+    engine::Ref<engine::ParticleSystem> smoke;
+    engine::Ref<engine::LineRenderer> line;
 };
 
-/// Options of the demo scene.
-struct DemoSceneOptions {
+/// Options of the showcase.
+struct ShowcaseOptions {
     /// Extra small cubes in rows behind the scene (each one more draw call), for benchmarks.
     int extraCubes = 0;
     /// Moves the scene each frame (bending, bursts); off keeps a still picture for pixel tests.
@@ -38,19 +39,14 @@ struct DemoSceneOptions {
 /// Builds the renderer's showcase into `scene`: a portrait camera over a floor with lit,
 /// shadow-casting primitives in bright colours, a skinned tube bent by its bones, a burst of
 /// sparks with a puff of smoke, and a line arcing over the scene.
-DemoScene BuildDemoScene(Scene& scene, const DemoSceneOptions& options = {});
-
-/// A tube `length` long along +y with `boneCount` bones spaced evenly from its base; each vertex
-/// follows the two nearest bones. Bind poses assume the bones are children of the renderer's
-/// object, each `length / boneCount` above the last.
-std::shared_ptr<Mesh> CreateSkinnedTubeMesh(int boneCount, float length, float radius);
+ShowcaseScene BuildShowcaseScene(engine::Scene& scene, const ShowcaseOptions& options = {});
 
 /// Moves the demo: bends the tube's bones to and fro and replays the burst every few seconds.
-class DemoSceneAnimator final : public Component {
+class ShowcaseAnimator final : public engine::Component {
 public:
-    std::vector<Ref<Transform>> bones;
-    Ref<ParticleSystem> sparks;
-    Ref<ParticleSystem> smoke;
+    std::vector<engine::Ref<engine::Transform>> bones;
+    engine::Ref<engine::ParticleSystem> sparks;
+    engine::Ref<engine::ParticleSystem> smoke;
     float bendDegrees = 28;      ///< largest bend of each joint
     float burstInterval = 2.5f;  ///< seconds between bursts
 
@@ -60,4 +56,4 @@ private:
     float _sinceBurst = 0;
 };
 
-} // namespace engine
+} // namespace demo

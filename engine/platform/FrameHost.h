@@ -4,8 +4,8 @@
 namespace engine {
 
 /// What the main loop needs from the window system: events at the start of a frame, a present at
-/// its end, and the screen. The render module supplies a windowed host through
-/// Application::SetHostFactory; headless runs use HeadlessHost.
+/// its end, and the screen. Window is the windowed host (engine/app's OpenWindowHost makes it
+/// for the Application); headless runs use HeadlessHost.
 class FrameHost {
 public:
     virtual ~FrameHost() = default;

@@ -1,4 +1,4 @@
-#include "engine/render/PixelImage.h"
+#include "engine/platform/PixelImage.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "engine/render/DemoScene.h"
+#include "app/demo/ShowcaseScene.h"
 
 #include <cmath>
 
@@ -16,14 +16,16 @@
 #include "engine/render/Primitives.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 
-namespace engine {
+namespace demo {
 
-REFLECT_COMPONENT(DemoSceneAnimator) {
-    type.Field("bones", &DemoSceneAnimator::bones);
-    type.Field("sparks", &DemoSceneAnimator::sparks);
-    type.Field("smoke", &DemoSceneAnimator::smoke);
-    type.Field("bendDegrees", &DemoSceneAnimator::bendDegrees);
-    type.Field("burstInterval", &DemoSceneAnimator::burstInterval);
+using namespace engine;
+
+REFLECT_COMPONENT(ShowcaseAnimator) {
+    type.Field("bones", &ShowcaseAnimator::bones);
+    type.Field("sparks", &ShowcaseAnimator::sparks);
+    type.Field("smoke", &ShowcaseAnimator::smoke);
+    type.Field("bendDegrees", &ShowcaseAnimator::bendDegrees);
+    type.Field("burstInterval", &ShowcaseAnimator::burstInterval);
 }
 
 namespace {
@@ -48,58 +50,8 @@ GameObject& Shape(Scene& scene, PrimitiveType type, const char* name, Vector3 po
 
 } // namespace
 
-std::shared_ptr<Mesh> CreateSkinnedTubeMesh(int boneCount, float length, float radius) {
-    boneCount = std::max(boneCount, 1);
-    const int rings = boneCount * 6 + 1, sides = 16;
-    const float segment = length / float(boneCount);
-    std::vector<Vector3> vertices, normals;
-    std::vector<Vector2> uvs;
-    std::vector<BoneWeight> weights;
-    std::vector<int> triangles;
-    for (int r = 0; r < rings; ++r) {
-        const float y = length * float(r) / float(rings - 1);
-        // Weight between the bone below and the one above, by where the ring lies between their bases.
-        const float along = y / segment;
-        int lower = std::min(int(std::floor(along - 0.5f)), boneCount - 1);
-        float t = along - 0.5f - float(lower);
-        if (lower < 0) { lower = 0; t = 0; }
-        const int upper = std::min(lower + 1, boneCount - 1);
-        if (upper == lower) t = 0;
-        for (int s = 0; s <= sides; ++s) {
-            const float a = float(s) / float(sides) * 2 * Mathf::PI;
-            Vector3 n{std::cos(a), 0, std::sin(a)};
-            vertices.push_back(n * radius + Vector3{0, y, 0});
-            normals.push_back(n);
-            uvs.push_back({float(s) / float(sides), y / length});
-            BoneWeight w;
-            w.boneIndex0 = lower;
-            w.boneIndex1 = upper;
-            w.weight0 = 1 - t;
-            w.weight1 = t;
-            weights.push_back(w);
-        }
-    }
-    for (int r = 0; r + 1 < rings; ++r)
-        for (int s = 0; s < sides; ++s) {
-            int i0 = r * (sides + 1) + s, i1 = i0 + 1, i2 = i0 + sides + 1, i3 = i2 + 1;
-            // Clockwise seen from outside the tube.
-            triangles.insert(triangles.end(), {i0, i2, i3, i0, i3, i1});
-        }
-    std::vector<Matrix4x4> bindposes;
-    for (int b = 0; b < boneCount; ++b) bindposes.push_back(Matrix4x4::Translate({0, -segment * float(b), 0}));
-    auto mesh = std::make_shared<Mesh>();
-    mesh->name = "SkinnedTube";
-    mesh->SetVertices(vertices);
-    mesh->SetNormals(normals);
-    mesh->SetUVs(uvs);
-    mesh->SetBoneWeights(weights);
-    mesh->SetBindposes(bindposes);
-    mesh->SetTriangles(triangles, 0, true);
-    return mesh;
-}
-
-DemoScene BuildDemoScene(Scene& scene, const DemoSceneOptions& options) {
-    DemoScene demo;
+ShowcaseScene BuildShowcaseScene(Scene& scene, const ShowcaseOptions& options) {
+    ShowcaseScene demo;
 
     GameObject& cameraObject = scene.CreateGameObject("Main Camera");
     cameraObject.tag = "MainCamera";
@@ -228,7 +180,7 @@ DemoScene BuildDemoScene(Scene& scene, const DemoSceneOptions& options) {
 
     if (options.animate) {
         GameObject& driver = scene.CreateGameObject("Demo");
-        auto* animator = driver.AddComponent<DemoSceneAnimator>();
+        auto* animator = driver.AddComponent<ShowcaseAnimator>();
         animator->bones = demo.bones;
         animator->sparks = sparks;
         animator->smoke = smoke;
@@ -241,7 +193,7 @@ DemoScene BuildDemoScene(Scene& scene, const DemoSceneOptions& options) {
     return demo;
 }
 
-void DemoSceneAnimator::Update() {
+void ShowcaseAnimator::Update() {
     const float t = Time::time;
     for (size_t i = 1; i < bones.size(); ++i)
         if (Transform* bone = bones[i].get())
@@ -254,4 +206,4 @@ void DemoSceneAnimator::Update() {
     }
 }
 
-} // namespace engine
+} // namespace demo

@@ -1,4 +1,4 @@
-#include "engine/render/Window.h"
+#include "engine/platform/Window.h"
 
 #include <SDL.h>
 
@@ -8,14 +8,11 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/app/Application.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Device.h"
-#include "engine/render/Gl.h"
-#include "engine/render/GraphicsDevice.h"
-#include "engine/render/PixelImage.h"
-#include "engine/render/Input.h"
-#include "engine/render/RenderTexture.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/PixelImage.h"
+#include "engine/platform/WindowGraphics.h"
 
 namespace engine {
 
@@ -64,17 +61,6 @@ int ButtonOf(Uint8 sdlButton) {
     default: return -1;
     }
 }
-
-// The factory the Application uses for every run that is not headless.
-const bool g_factoryRegistered = [] {
-    Application::SetHostFactory([](const AppOptions& options) -> std::unique_ptr<FrameHost> {
-        WindowOptions w;
-        w.offscreen = options.offscreen;
-        w.screenshot = options.screenshot;
-        return Window::Open(w);
-    });
-    return true;
-}();
 
 } // namespace
 
@@ -178,14 +164,16 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
         return nullptr;
     }
     SDL_GL_MakeCurrent(impl.window, impl.context);
-    if (epoxy_gl_version() < 33 && epoxy_is_desktop_gl()) {
-        Log::Error("[Window] OpenGL " + std::to_string(epoxy_gl_version() / 10) + "." + std::to_string(epoxy_gl_version() % 10) +
-                   " is too old; the renderer needs 3.3");
-        return nullptr;
+    if (options.graphics) {
+        std::string error;
+        if (!options.graphics->OnContextCreated(error)) {
+            Log::Error("[Window] " + error);
+            impl.options.graphics = nullptr;  // it holds nothing of this context to release
+            return nullptr;
+        }
     }
     SDL_GL_SetSwapInterval(options.vsync && !options.offscreen ? 1 : 0);
     impl.UpdateSizes();
-    GraphicsDevice::OnContextCreated();
     if (!options.offscreen)
         for (int i = 0; i < SDL_NumJoysticks(); ++i) impl.OpenController(i);
     Input::Reset();
@@ -206,7 +194,7 @@ Window::~Window() {
     for (SDL_GameController* c : impl.controllers) SDL_GameControllerClose(c);
     impl.controllers.clear();
     if (impl.context) {
-        GraphicsDevice::OnContextDestroyed();
+        if (impl.options.graphics) impl.options.graphics->OnContextDestroyed();
         SDL_GL_DeleteContext(impl.context);
     }
     if (impl.window) SDL_DestroyWindow(impl.window);
@@ -255,19 +243,8 @@ bool Window::PumpEvents() {
 
 void Window::Present() {
     Impl& impl = *_impl;
-    if (impl.options.offscreen) return;  // nobody looks; the frame stays in the frame target
-    RenderTexture* frame = GraphicsDevice::frameTarget();
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glViewport(0, 0, impl.drawableW, impl.drawableH);
-    if (frame && frame->IsCreated()) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, frame->ResolvedFramebuffer());
-        glBlitFramebuffer(0, 0, frame->width(), frame->height(), 0, 0, impl.drawableW, impl.drawableH, GL_COLOR_BUFFER_BIT,
-                          frame->width() == impl.drawableW && frame->height() == impl.drawableH ? GL_NEAREST : GL_LINEAR);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    } else {
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
+    if (impl.options.offscreen) return;  // nobody looks; the frame stays with the renderer
+    if (impl.options.graphics) impl.options.graphics->PresentFrame(impl.drawableW, impl.drawableH);
     SDL_GL_SwapWindow(impl.window);
 }
 
@@ -289,8 +266,7 @@ void Window::SetSize(int width, int height) {
 }
 
 PixelImage Window::ReadPixels() const {
-    RenderTexture* frame = GraphicsDevice::frameTarget();
-    return frame ? frame->ReadPixels() : PixelImage{};
+    return _impl->options.graphics ? _impl->options.graphics->ReadFrame() : PixelImage{};
 }
 
 bool Window::SaveScreenshot(const std::filesystem::path& path) const {

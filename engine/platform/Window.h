@@ -3,10 +3,11 @@
 #include <memory>
 #include <string>
 
-#include "engine/app/FrameHost.h"
+#include "engine/platform/FrameHost.h"
 
 namespace engine {
 
+class WindowGraphics;
 struct PixelImage;
 
 /// How to open the game window.
@@ -19,13 +20,17 @@ struct WindowOptions {
     bool highDpi = true;                 ///< draw at the display's full pixel density
     bool vsync = true;
     std::filesystem::path screenshot;    ///< when set, the last frame is written here as PNG on close
+    /// The renderer that draws into the window's context (the render module's FramePresenter);
+    /// without one the window opens a context but shows and reads back nothing. Not owned.
+    WindowGraphics* graphics = nullptr;
 };
 
-/// The game window and its GL context (SDL2): polls OS events into Input, presents each frame,
-/// rumbles game controllers, and writes the last frame as a screenshot. With `offscreen` there is
-/// no window and nothing on screen, but everything is rendered the same (tests, screenshots).
-/// The Application makes one through the host factory this module registers; a run without a
-/// display fails to open one and says how to run headless.
+/// The game window and its GL context (SDL2): polls OS events into Input, presents each frame
+/// through its WindowGraphics, rumbles game controllers, and writes the last frame as a
+/// screenshot. With `offscreen` there is no window and nothing on screen, but everything is
+/// rendered the same (tests, screenshots). The Application makes one through the host factory
+/// of engine/app (OpenWindowHost); a run without a display fails to open one and says how to run
+/// headless.
 class Window final : public FrameHost {
 public:
     /// Opens a window with a GL 3.3 core context; null (with one logged error saying why) when
