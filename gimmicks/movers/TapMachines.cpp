@@ -9,7 +9,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Input.h"
+#include "engine/platform/Input.h"
 #include "engine/tween/Tweens.h"
 #include "game/player/ActiveRagdoll.h"
 #include "gimmicks/framework/GimmickUtil.h"

@@ -7,7 +7,7 @@
 #include "engine/core/NotSupportedError.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/render/Input.h"
+#include "engine/platform/Input.h"
 #include "gimmicks/movers/DirectMovers.h"
 #include "gimmicks/movers/SimpleMove.h"
 #include "gimmicks/movers/SimplePathFollowTween.h"
