@@ -75,11 +75,11 @@ bool CollideParticle(const ParticleColliderShape& s, Vector3 p, float r, Particl
     case ParticleColliderShape::Kind::Sphere:
         return ContactFromPoint(p, s.position, s.radius, r, Vector3::up, contact);
     case ParticleColliderShape::Kind::Box: {
-        Vector3 q = Quaternion::Inverse(s.rotation) * (p - s.position);
+        Vector3 q = s.axisAligned ? p - s.position : Quaternion::Inverse(s.rotation) * (p - s.position);
         Vector3 n;
         float depth;
         if (!CollideBoxLocal(s.halfExtents, q, r, n, depth)) return false;
-        contact.normal = s.rotation * n;
+        contact.normal = s.axisAligned ? n : s.rotation * n;
         contact.depth = depth;
         return true;
     }

@@ -30,6 +30,7 @@ struct ParticleColliderShape {
     /// World pose this substep and the last one.
     Vector3 position, previousPosition;
     Quaternion rotation, previousRotation;
+    bool axisAligned = false;   ///< rotation is the identity (most static boxes): no turning needed
     Vector3 sweptMin, sweptMax; ///< world box over the whole step
 };
 

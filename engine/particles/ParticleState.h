@@ -123,6 +123,11 @@ struct ParticleSolver::State {
     static constexpr int kChunk = 16;
 
     std::vector<int> worstElement;          ///< per actor, scratch of the tear check
+    // Scratch of BuildTethers, kept to spare allocations.
+    std::vector<std::vector<int>> scratchElements;
+    std::vector<std::pair<int, int>> scratchAnchors;
+    std::vector<float> scratchLength;
+    std::vector<int> scratchBroken;
     std::vector<TearEvent> tears;
     std::vector<BreakEvent> breaks;
     bool nanLogged = false;

@@ -75,6 +75,7 @@ bool MirrorShape(Collider& collider, ParticleColliderShape& shape) {
     shape.friction = collider.surface().dynamicFriction;
     shape.position = shape.previousPosition = t.TransformPoint(center);
     shape.rotation = shape.previousRotation = t.rotation();
+    shape.axisAligned = shape.rotation == Quaternion::identity;
     return true;
 }
 
@@ -106,7 +107,9 @@ void ParticleSolver::BuildTethers() {
     st.tethers.clear();
     if (st.pins.empty()) return;
     // Per actor: its structural constraints by element.
-    std::vector<std::vector<int>> elements(st.actors.size());
+    std::vector<std::vector<int>>& elements = st.scratchElements;
+    elements.resize(st.actors.size());
+    for (auto& list : elements) list.clear();
     for (size_t c = 0; c < st.distances.size(); ++c) {
         const DistanceConstraint& d = st.distances[c];
         if (d.element < 0) continue;
@@ -119,31 +122,32 @@ void ParticleSolver::BuildTethers() {
         if (list.empty()) continue;
         const int first = st.actors[a].first, count = st.actors[a].count;
         // The anchors of this rope: pins that do not give (static, or on a body it cannot move).
-        std::vector<std::pair<int, int>> anchors;  // (local particle, pin)
+        auto& anchors = st.scratchAnchors;  // (local particle, pin)
+        anchors.clear();
         for (size_t p = 0; p < st.pins.size(); ++p) {
             const ParticlePin& pin = st.pins[p];
             if (pin.particle < first || pin.particle >= first + count || pin.dynamic) continue;
             anchors.emplace_back(pin.particle - first, int(p));
         }
         if (anchors.empty()) continue;
-        auto intact = [&](int from, int to, float& length) {  // elements [from, to)
-            length = 0;
-            for (int e = from; e < to; ++e) {
-                if (list[size_t(e)] < 0) return false;
-                const DistanceConstraint& d = st.distances[size_t(list[size_t(e)])];
-                if (d.torn) return false;
-                length += d.rest;
-            }
-            return true;
-        };
+        // Prefix sums over the elements: rest length, and how many are torn or missing.
+        std::vector<float>& restSum = st.scratchLength;
+        std::vector<int>& brokenSum = st.scratchBroken;
+        restSum.assign(list.size() + 1, 0);
+        brokenSum.assign(list.size() + 1, 0);
+        for (size_t e = 0; e < list.size(); ++e) {
+            const bool gone = list[e] < 0 || st.distances[size_t(list[e])].torn;
+            restSum[e + 1] = restSum[e] + (list[e] < 0 ? 0 : st.distances[size_t(list[e])].rest);
+            brokenSum[e + 1] = brokenSum[e] + (gone ? 1 : 0);
+        }
         auto tether = [&](int local, RopeTether t) {
             float best = 0;
             bool found = false;
             for (auto [at, pin] : anchors) {
                 if (at == local) return;
-                float length;
                 int from = std::min(at, local), to = std::max(at, local);
-                if (!intact(from, to, length)) continue;
+                if (to > int(list.size()) || brokenSum[size_t(to)] != brokenSum[size_t(from)]) continue;
+                float length = restSum[size_t(to)] - restSum[size_t(from)];
                 if (!found || length < best) {
                     best = length;
                     found = true;
@@ -209,6 +213,7 @@ void ParticleSolver::PrepareStep(const RigidBodyAccess* bodies) {
                 if (!MirrorShape(*collider, shape)) continue;
                 if (Rigidbody* body = collider->attachedRigidbody()) {
                     shape.proxy = st.ProxyOf(*body, bodies);
+                shape.axisAligned = false;
                     const ParticleBodyProxy& proxy = st.proxies[size_t(shape.proxy)];
                     const Quaternion inv = Quaternion::Inverse(proxy.start.rotation);
                     shape.localPosition = inv * (shape.position - proxy.start.centerOfMass);
@@ -328,6 +333,7 @@ void ParticleSolver::Simulate(RigidBodyAccess* bodies, float dt) {
             c.previousRotation = c.rotation;
             c.position = p.Point(c.localPosition);
             c.rotation = p.rotation * c.localRotation;
+            c.axisAligned = false;
         }
 
         // Integrate.
@@ -467,9 +473,15 @@ void ParticleSolver::Simulate(RigidBodyAccess* bodies, float dt) {
                 const float r = st.radius[i];
                 for (int ci = c0; ci < c1; ++ci) {
                     const ParticleColliderShape& shape = st.colliders[size_t(st.chunkCandidates[size_t(ci)])];
+                    const Vector3 lo = Vector3::Min(st.prev[i], st.x[i]) - Vector3::one * r;
+                    const Vector3 hi = Vector3::Max(st.prev[i], st.x[i]) + Vector3::one * r;
+                    if (shape.sweptMin.x > hi.x || shape.sweptMax.x < lo.x || shape.sweptMin.y > hi.y ||
+                        shape.sweptMax.y < lo.y || shape.sweptMin.z > hi.z || shape.sweptMax.z < lo.z)
+                        continue;
                     float t;
                     Vector3 sweepNormal;
-                    if (SweepParticle(shape, st.prev[i], st.x[i], r, t, sweepNormal)) {
+                    // Only a particle moving more than its radius in a substep can pass through a face.
+                    if ((st.x[i] - st.prev[i]).sqrMagnitude() > r * r && SweepParticle(shape, st.prev[i], st.x[i], r, t, sweepNormal)) {
                         // Stop where the path met the surface instead of passing through.
                         st.x[i] = st.prev[i] + (st.x[i] - st.prev[i]) * t + sweepNormal * 1e-4f;
                     }
