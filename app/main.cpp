@@ -9,6 +9,7 @@
 #include "engine/app/WindowHost.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/reflect/ModuleRegistration.h"
 #include "engine/reflect/Template.h"
 #include "engine/resources/Resources.h"
 #include "game/flow/DebugManager.h"
@@ -34,6 +35,7 @@ bool ApplyStartLevel(int level) {
 } // namespace
 
 int main(int argc, char** argv) {
+    RegisterLinkedModules();
     engine::CommandLine commandLine;
     std::string demoSceneName;
     CLI::Option* demoScene =
