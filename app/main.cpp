@@ -11,6 +11,7 @@
 #include "engine/app/WindowHost.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/reflect/ModuleRegistration.h"
 #include "engine/reflect/Template.h"
 #include "engine/resources/Resources.h"
 #include "game/flow/DebugManager.h"
@@ -53,6 +54,7 @@ int CheckLevels(const engine::AppOptions& options, const std::vector<std::string
 } // namespace
 
 int main(int argc, char** argv) {
+    RegisterLinkedModules();
     engine::CommandLine commandLine;
     std::string demoSceneName;
     CLI::Option* demoScene =
