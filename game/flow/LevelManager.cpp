@@ -93,6 +93,26 @@ void LevelManager::StartLevel() {
         firstLoad = false;
         level = FindLevelInScene(scene());
     }
+    loadProblem.clear();
+    if (!level && Data::game->editorRun) {
+        // An author wants to see what is wrong with the level, not the next one in its place.
+        const std::string path = PathOf(Data::user->level);
+        std::shared_ptr<const engine::Template> prefab;
+        {
+            engine::LogCapture log;
+            prefab = LoadLevelTemplate(path);
+            for (const auto& m : log.messages())
+                if (m.level == engine::Log::Level::Error) loadProblem += (loadProblem.empty() ? "" : "\n") + m.text;
+        }
+        if (!prefab && loadProblem.empty())
+            loadProblem = engine::Resources::Locate(path, {".json"}) ? path + ": its root has no Level component"
+                                                                    : "there is no level template " + path + ".json";
+        if (!loadProblem.empty()) {
+            engine::Log::Error("[LevelManager.StartLevel] " + loadProblem);
+            Data::level = nullptr;
+            return;
+        }
+    }
     if (!level) {
         if (auto prefab = GetLevelPrefab(Data::user->level)) {
             if (engine::GameObject* object = engine::Instantiate(*prefab, &transform(), &scene())) {
