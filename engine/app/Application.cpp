@@ -108,7 +108,7 @@ void Application::RunFixedSteps() {
     if (Time::timeScale <= 0 || step <= 0) return;
     _fixedAccumulator += Time::deltaTime;
     const float frameDelta = Time::deltaTime;
-    const float frameTime = Time::time;
+    const double frameTime = Time::time;
     while (_fixedAccumulator + kStepSlack >= step) {
         if (_lastFixedSteps == maxFixedStepsPerFrame) {
             _fixedAccumulator = std::fmod(_fixedAccumulator, double(step));

@@ -21,9 +21,11 @@ std::string DescribeJson(const Json& value) {
 }
 
 std::optional<Json> ParseJsonFile(std::string_view text, const std::string& file) {
+    // Every error of the library counts, not only syntax errors: a number too large for a double
+    // (1e400) is an out-of-range error.
     try {
         return Json::parse(text);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
         Log::Error(file + ": not valid JSON: " + e.what());
         return std::nullopt;
     }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "game/camera/LevelCamera.h"
 #include "game/flow/Data.h"
@@ -24,14 +25,19 @@ Routine LevelUtil::CoClearLevel() {
     if (*retry) {
         if (Data::level) Data::level->clearLevel = false;
     } else {
-        Data::user->ClearLevel();
+        try {
+            Data::user->ClearLevel();
+        } catch (const std::exception& e) {
+            // The level counts in memory; the next save point writes it.
+            engine::Log::Error(std::string("[LevelUtil.CoClearLevel] the save file was not written: ") + e.what());
+        }
     }
 }
 
 Routine LevelUtil::CoFailLevel() {
     ManualCoroutine screen(Data::game->ui->CoFailLevel());
     while (screen.MoveNext()) co_yield nullptr;
-    Data::user->FailLevel();
+    Data::user->TrySave("LevelUtil.CoFailLevel");
 }
 
 Routine LevelUtil::CoRetry() { co_return; }

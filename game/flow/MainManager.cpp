@@ -130,7 +130,8 @@ Routine MainManager::CoInitialize() {
     Data::abTest->Set(*Data::user, levelLists);
     _system->ManualStart(Data::abTest->items, [] { Data::abTest->OnAssign(); });
     Data::abTest->OnStart();
-    Data::user->Save();
+    // An unwritable data folder must not stop the game: it plays on with the record in memory.
+    Data::user->TrySave("MainManager.CoInitialize");
 
     switch (Data::user->nextLevelUiTest) {
     case AbTest::NextLevelUiTest::MRecSimple: _system->InitializeMRec(); break;
