@@ -69,6 +69,8 @@ std::filesystem::path KeepDamagedCopy(const std::filesystem::path& original, std
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
     std::filesystem::path copy = original;
     copy += std::string(".damaged-") + stamp;
+    std::error_code made;
+    std::filesystem::create_directories(original.parent_path(), made);
     // Two damaged records within one second each keep their own copy.
     std::error_code ec;
     for (int n = 2; std::filesystem::exists(copy, ec); ++n) {

@@ -93,6 +93,16 @@ void MainManager::OnEnable() {
     // The project's named layers (the screen-edge walls live on "Wall").
     if (engine::LayerMask::NameToLayer("Wall") < 0) engine::LayerMask::SetLayerName(kWallLayer, "Wall");
     _coroutine = std::make_unique<ManualCoroutine>(CoInitialize());
+    engine::Application* app = engine::Application::current();
+    if (app && _terminateHandler == 0)
+        _terminateHandler = app->AddTerminateHandler([] {
+            if (Data::user) Data::user->TrySave("MainManager.OnTerminate");
+        });
+}
+
+void MainManager::OnDestroy() {
+    if (engine::Application* app = engine::Application::current(); app && _terminateHandler) app->RemoveTerminateHandler(_terminateHandler);
+    _terminateHandler = 0;
 }
 
 void MainManager::Update() {

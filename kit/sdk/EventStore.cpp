@@ -174,7 +174,7 @@ void EventStore::SetMaxEvents(int64_t maxEvents) {
 void EventStore::SetMinFreeBytes(uint64_t bytes) {
     std::lock_guard lock(_mutex);
     _minFreeBytes = bytes > 0 ? bytes : kMinFreeBytes;
-    _nextSpaceCheck = -1e30;
+    _nextSpaceCheck = _pausedUntil = -1e30;
 }
 
 bool EventStore::WritableLocked() {

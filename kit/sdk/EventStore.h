@@ -60,7 +60,7 @@ public:
     int64_t droppedCount() const;
     /// Changes the retention bound (tests); 0 restores kMaxEvents.
     void SetMaxEvents(int64_t maxEvents);
-    /// Changes the free-space floor (tests); 0 restores kMinFreeBytes.
+    /// Changes the free-space floor and ends a pause (tests); 0 restores kMinFreeBytes.
     void SetMinFreeBytes(uint64_t bytes);
 
 private:
