@@ -3,16 +3,18 @@
 #include <CLI/CLI.hpp>
 #include <string>
 
+#include "app/demo/DemoScenes.h"
 #include "engine/app/Application.h"
 #include "engine/app/CommandLine.h"
+#include "engine/app/WindowHost.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/reflect/Template.h"
-#include "engine/render/DemoScene.h"
 #include "engine/resources/Resources.h"
 #include "game/flow/DebugManager.h"
 #include "game/flow/UserData.h"
 #include "game/player/AutoPlayer.h"
+#include "game/player/SolutionPlayer.h"
 
 namespace {
 
@@ -33,11 +35,27 @@ bool ApplyStartLevel(int level) {
 
 int main(int argc, char** argv) {
     engine::CommandLine commandLine;
-    bool demoScene = false;
-    commandLine.app().add_flag("--demo-scene", demoScene, "show the renderer and canvas showcase instead of the game");
+    std::string demoSceneName;
+    CLI::Option* demoScene =
+        commandLine.app()
+            .add_option("--demo-scene", demoSceneName, "show a demo scene instead of the game (" + demo::DemoSceneNames() + "; default showcase)")
+            ->expected(0, 1);
+    bool playSolution = false;
+    commandLine.app().add_flag("--play-solution", playSolution,
+                               "Play the level's solution file (Levels/<name>.solution); exit 0 when it clears the level, 1 when not");
     if (auto exitCode = commandLine.Parse(argc, argv)) return *exitCode;
+    // Checked before any window opens, so a mistyped name fails fast.
+    const demo::DemoScene* chosenDemo = nullptr;
+    if (demoScene->count()) {
+        chosenDemo = demo::FindDemoScene(demoSceneName.empty() ? "showcase" : demoSceneName);
+        if (!chosenDemo) {
+            engine::Log::Error("--demo-scene: there is no demo scene \"" + demoSceneName + "\"; there are " + demo::DemoSceneNames());
+            return 1;
+        }
+    }
     const engine::AppOptions& options = commandLine.options();
 
+    engine::Application::SetHostFactory(engine::OpenWindowHost);
     engine::Application application(options);
     if (!application.host()) return 1;
     engine::Resources::SetRoots(options.ResourceRoots());
@@ -45,9 +63,8 @@ int main(int argc, char** argv) {
     if (options.level && !ApplyStartLevel(*options.level)) return 1;
 
     engine::Scene::SetActive(&application.scene());
-    if (demoScene) {
-        engine::BuildDemoScene(application.scene());
-        if (auto ui = engine::Resources::Load<engine::Template>("Demo/DemoUi")) engine::Instantiate(*ui, nullptr, &application.scene());
+    if (chosenDemo) {
+        if (!chosenDemo->build(application.scene())) return 1;
         return application.Run();
     }
     auto mainScene = engine::Resources::Load<engine::Template>("Main");
@@ -57,5 +74,6 @@ int main(int argc, char** argv) {
     }
     if (!engine::Instantiate(*mainScene, nullptr, &application.scene())) return 1;
     if (options.autoplay) application.scene().CreateGameObject("AutoPlayer").AddComponent<AutoPlayer>();
+    if (playSolution) application.scene().CreateGameObject("SolutionPlayer").AddComponent<SolutionPlayer>()->quitWhenJudged = true;
     return application.Run();
 }

@@ -1,5 +1,5 @@
 // Cost of one physics step of driven ragdolls: through the engine's physics layer, and built
-// directly on Bullet with nothing of ours in between.
+// directly on Bullet with nothing of ours in between, and the same figure in ODE as a peer engine.
 //
 // Each figure: 11 capsules (hips, spine, head, upper and lower legs, upper and lower arms) linked by
 // 10 joints with locked translation, rotation limited to 60 degrees each way and a slerp drive holding the standing pose; the
@@ -25,6 +25,10 @@
 #if __has_include(<btBulletDynamicsCommon.h>)
 #include <btBulletDynamicsCommon.h>
 #define RAGDOLL_BENCH_HAS_BULLET 1
+#endif
+#if __has_include(<ode/ode.h>)
+#include <ode/ode.h>
+#define RAGDOLL_BENCH_HAS_ODE 1
 #endif
 
 namespace {
@@ -66,6 +70,14 @@ const Part kParts[] = {
 };
 constexpr int kPartCount = int(std::size(kParts));
 
+/// Share of the figures whose head is still above 1.3 m (they stand at 1.66 m).
+double StandingShare(const std::vector<float>& headHeights) {
+    if (headHeights.empty()) return 0;
+    int standing = 0;
+    for (float y : headHeights) standing += y > 1.3f;
+    return double(standing) / double(headHeights.size());
+}
+
 void SetCounters(benchmark::State& state, int figures) {
     const double bodies = double(figures) * kPartCount;
     state.counters["bodies"] = bodies;
@@ -75,7 +87,7 @@ void SetCounters(benchmark::State& state, int figures) {
 
 // ---- through the engine ----
 
-void BuildFigure(engine::Scene& scene, float offsetX) {
+engine::Transform* BuildFigure(engine::Scene& scene, float offsetX) {
     using namespace engine;
     std::vector<Rigidbody*> bodies;
     for (const Part& p : kParts) {
@@ -107,6 +119,7 @@ void BuildFigure(engine::Scene& scene, float offsetX) {
         if (std::string_view(p.name) == "Head") go.AddComponent<ConstantForce>()->force = {0, kLift, 0};
         bodies.push_back(rb);
     }
+    return &bodies[2]->transform();
 }
 
 void BM_RagdollStep(benchmark::State& state) {
@@ -119,12 +132,16 @@ void BM_RagdollStep(benchmark::State& state) {
     GameObject& ground = scene.CreateGameObject("Ground");
     ground.transform().SetPosition({0, -0.5f, 0});
     ground.AddComponent<BoxCollider>()->size = {kSpacing * figures + kGround, 1, kGround};
-    for (int i = 0; i < figures; ++i) BuildFigure(scene, (i - (figures - 1) * 0.5f) * kSpacing);
+    std::vector<Transform*> heads;
+    for (int i = 0; i < figures; ++i) heads.push_back(BuildFigure(scene, (i - (figures - 1) * 0.5f) * kSpacing));
     Physics::Simulate(scene, kStep);  // builds the world
     for (auto _ : state) Physics::Simulate(scene, kStep);
     SetCounters(state, figures);
+    std::vector<float> heights;
+    for (Transform* head : heads) heights.push_back(head->position().y);
+    state.counters["standing"] = StandingShare(heights);
 }
-BENCHMARK(BM_RagdollStep)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RagdollStep)->Arg(1)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 // ---- straight on Bullet ----
 
@@ -206,8 +223,130 @@ void BM_RawBulletRagdollStep(benchmark::State& state) {
         raw.world.stepSimulation(kStep, 0, kStep);
     }
     SetCounters(state, figures);
+    std::vector<float> heights;
+    for (btRigidBody* head : raw.heads) heights.push_back(head->getWorldTransform().getOrigin().y());
+    state.counters["standing"] = StandingShare(heights);
 }
-BENCHMARK(BM_RawBulletRagdollStep)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawBulletRagdollStep)->Arg(1)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+#endif
+
+// ---- the same figure in ODE ----
+//
+// What stays different, because the engines differ:
+// - ODE is built in double precision by Debian; Bullet and our layer run in single precision.
+// - Each joint is a ball joint (translation locked) plus an Euler angular motor holding the ±60°
+//   limits. ODE has no implicit angular spring, so the drive is the motor's velocity target
+//   -angle·spring/damper with the same torque cap, a first-order stand-in for the spring-damper.
+// - Contacts: up to 4 per pair, friction 0.6 (Coulomb, ODE's friction pyramid), as Bullet's
+//   manifolds keep up to 4 points. Jointed pairs do not collide, as in the Bullet variant.
+// - Solver: dWorldQuickStep (projected Gauss-Seidel, like Bullet's) with 6 iterations, one thread.
+
+#ifdef RAGDOLL_BENCH_HAS_ODE
+
+struct OdeWorld {
+    dWorldID world;
+    dSpaceID space;
+    dJointGroupID contacts;
+    std::vector<dBodyID> heads;
+    std::vector<dJointID> motors;
+
+    OdeWorld() {
+        dInitODE2(0);
+        world = dWorldCreate();
+        space = dHashSpaceCreate(nullptr);
+        contacts = dJointGroupCreate(0);
+        dWorldSetGravity(world, 0, -9.81, 0);
+        dWorldSetQuickStepNumIterations(world, kIterations);
+        dWorldSetAutoDisableFlag(world, 0);
+    }
+    ~OdeWorld() {
+        dJointGroupDestroy(contacts);
+        dSpaceDestroy(space);
+        dWorldDestroy(world);
+        dCloseODE();
+    }
+
+    static void NearCallback(void* data, dGeomID a, dGeomID b) {
+        auto* self = static_cast<OdeWorld*>(data);
+        dBodyID ba = dGeomGetBody(a), bb = dGeomGetBody(b);
+        if (ba && bb && dAreConnectedExcluding(ba, bb, dJointTypeContact)) return;
+        dContact contact[4];
+        const int n = dCollide(a, b, 4, &contact[0].geom, sizeof(dContact));
+        for (int i = 0; i < n; ++i) {
+            contact[i].surface.mode = dContactApprox1;
+            contact[i].surface.mu = 0.6;
+            dJointID c = dJointCreateContact(self->world, self->contacts, &contact[i]);
+            dJointAttach(c, ba, bb);
+        }
+    }
+
+    void AddFigure(float offsetX) {
+        dBodyID parts[kPartCount];
+        for (int i = 0; i < kPartCount; ++i) {
+            const Part& p = kParts[i];
+            dBodyID body = dBodyCreate(world);
+            dBodySetPosition(body, p.x + offsetX, p.y, 0);
+            // ODE's capsules lie along their body's z axis: turn z onto the part's axis.
+            dMatrix3 r;
+            if (p.axis == 0) dRFromAxisAndAngle(r, 0, 1, 0, M_PI / 2);
+            else dRFromAxisAndAngle(r, 1, 0, 0, -M_PI / 2);
+            dBodySetRotation(body, r);
+            dMass mass;
+            dMassSetCapsuleTotal(&mass, p.mass, 3, p.radius, p.length);
+            dBodySetMass(body, &mass);
+            dGeomID geom = dCreateCapsule(space, p.radius, p.length);
+            dGeomSetBody(geom, body);
+            parts[i] = body;
+            if (std::string_view(p.name) == "Head") heads.push_back(body);
+            if (p.parent < 0) continue;
+            dBodyID parent = parts[p.parent];
+            dJointID ball = dJointCreateBall(world, nullptr);
+            dJointAttach(ball, body, parent);
+            dJointSetBallAnchor(ball, p.anchorX + offsetX, p.anchorY, 0);
+            dJointID motor = dJointCreateAMotor(world, nullptr);
+            dJointAttach(motor, body, parent);
+            dJointSetAMotorMode(motor, dAMotorEuler);
+            dJointSetAMotorAxis(motor, 0, 1, 1, 0, 0);
+            dJointSetAMotorAxis(motor, 2, 2, 0, 0, 1);
+            const dReal limit = kLimit * M_PI / 180;
+            for (int group : {0, int(dParamGroup2), int(dParamGroup3)}) {
+                dJointSetAMotorParam(motor, group + dParamLoStop, -limit);
+                dJointSetAMotorParam(motor, group + dParamHiStop, limit);
+                dJointSetAMotorParam(motor, group + dParamFMax, kMaxTorque);
+            }
+            motors.push_back(motor);
+        }
+    }
+
+    void Step() {
+        for (dBodyID head : heads) dBodyAddForce(head, 0, kLift, 0);
+        for (dJointID motor : motors) {
+            const int groups[] = {0, int(dParamGroup2), int(dParamGroup3)};
+            for (int axis = 0; axis < 3; ++axis)
+                dJointSetAMotorParam(motor, groups[axis] + dParamVel, -dJointGetAMotorAngle(motor, axis) * (kSpring / kDamper));
+        }
+        dSpaceCollide(space, this, &NearCallback);
+        dWorldQuickStep(world, kStep);
+        dJointGroupEmpty(contacts);
+    }
+};
+
+void BM_OdeRagdollStep(benchmark::State& state) {
+    const int figures = int(state.range(0));
+    OdeWorld ode;
+    const dReal groundX = kSpacing * figures + kGround;
+    dGeomID ground = dCreateBox(ode.space, groundX, 1, kGround);
+    dGeomSetPosition(ground, 0, -0.5, 0);
+    for (int i = 0; i < figures; ++i) ode.AddFigure((i - (figures - 1) * 0.5f) * kSpacing);
+    ode.Step();
+    for (auto _ : state) ode.Step();
+    SetCounters(state, figures);
+    std::vector<float> heights;
+    for (dBodyID head : ode.heads) heights.push_back(float(dBodyGetPosition(head)[1]));
+    state.counters["standing"] = StandingShare(heights);
+}
+BENCHMARK(BM_OdeRagdollStep)->Arg(1)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 #endif
 

@@ -7,7 +7,7 @@ packages=(
   libbullet-dev libsdl2-dev libepoxy-dev libglm-dev nlohmann-json3-dev
   libfreetype-dev libfontconfig-dev fonts-wqy-microhei libstb-dev
   libopenal-dev libsndfile1-dev libsqlite3-dev sqlite3 libcli11-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libode-dev
   libegl-dev libegl-mesa0 libgl1-mesa-dri xvfb xauth libimgui-dev
 )
 

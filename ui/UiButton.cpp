@@ -1,6 +1,8 @@
 #include "ui/UiButton.h"
 
 #include "engine/reflect/TypeRegistry.h"
+#include "game/flow/Data.h"
+#include "game/flow/Level.h"
 
 REFLECT_COMPONENT(UiButton) {}
 
@@ -21,6 +23,8 @@ void UiButton::OnPointerUp(engine::PointerEventData&) {
 void UiButton::OnPointerClick(engine::PointerEventData&) {
     if (!isActiveAndEnabled()) return;
     justClicked = true;
+    // Every button answers with a click; PlaySe stays silent when sound is off.
+    if (Level* level = Data::level.get()) level->PlaySe("Click");
 }
 
 void UiButton::OnEnable() { ClearFlags(); }

@@ -2,6 +2,7 @@
 
 #include "engine/reflect/TypeRegistry.h"
 #include "game/flow/Data.h"
+#include "game/flow/Level.h"
 #include "ui/UiManager.h"
 #include "ui/UiNextLevelWindow.h"
 #include "util/ResourcesUtil.h"
@@ -13,6 +14,7 @@ void UiClearLevel::StartLevel() { Hide(); }
 
 engine::Routine UiClearLevel::CoClearLevel(std::function<void()> onRetry) {
     if (_root) _root->SetActive(true);
+    if (Level* level = Data::level.get()) level->PlaySe("Clear");
     auto group = Data::user ? Data::user->nextLevelUiTest : AbTest::NextLevelUiTest::None;
     if (group == AbTest::NextLevelUiTest::None) {
         co_yield nullptr;

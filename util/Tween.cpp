@@ -5,6 +5,7 @@
 
 #include "engine/core/Mathf.h"
 #include "engine/core/Time.h"
+#include "engine/tween/Ease.h"
 
 using engine::Quaternion;
 using engine::Routine;
@@ -12,24 +13,22 @@ using engine::Vector3;
 
 namespace {
 
-float Pow2(float x) { return x * x; }
-float Pow3(float x) { return x * x * x; }
-float Pow4(float x) { return Pow2(Pow2(x)); }
-float Pow5(float x) { return Pow4(x) * x; }
+using engine::Ease;
+using engine::EaseFunctions;
+
+float Pow4(float x) { return x * x * x * x; }
 
 float Linear(float t) { return t; }
-float InCubic(float t) { return Pow3(t); }
-float OutCubic(float t) { return 1 - Pow3(1 - t); }
-float InQuart(float t) { return Pow4(t); }
-float OutQuart(float t) { return 1 - Pow4(1 - t); }
-float InQuint(float t) { return Pow5(t); }
-float OutQuint(float t) { return 1 - Pow5(1 - t); }
-// Fourth powers on both halves: the curve the screens were tuned with.
+float InCubic(float t) { return EaseFunctions::Evaluate(Ease::InCubic, t); }
+float OutCubic(float t) { return EaseFunctions::Evaluate(Ease::OutCubic, t); }
+float InQuart(float t) { return EaseFunctions::Evaluate(Ease::InQuart, t); }
+float OutQuart(float t) { return EaseFunctions::Evaluate(Ease::OutQuart, t); }
+float InQuint(float t) { return EaseFunctions::Evaluate(Ease::InQuint, t); }
+float OutQuint(float t) { return EaseFunctions::Evaluate(Ease::OutQuint, t); }
+// Fourth powers on both halves: the curve the screens were tuned with, unlike the engine's
+// in-out quint.
 float InOutQuint(float t) { return t < 0.5f ? 8 * Pow4(t) : 1 - 0.5f * Pow4(2 - 2 * t); }
-float OutBack(float t) {
-    float b = t - 1;
-    return 2.70158f * Pow3(b) + 1.70158f * Pow2(b) + 1;
-}
+float OutBack(float t) { return EaseFunctions::Evaluate(Ease::OutBack, t); }
 
 } // namespace
 

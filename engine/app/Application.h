@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/app/AppOptions.h"
-#include "engine/app/FrameHost.h"
+#include "engine/platform/FrameHost.h"
 
 namespace engine {
 

@@ -101,6 +101,7 @@ public:
 
 private:
     friend struct PhysicsWorld::Impl;
+    friend class BodyAccess;
     BodyRecord* _record = nullptr;
     // State kept while the body is out of the world (inactive object), handed to it on enable.
     Vector3 _pendingVelocity;

@@ -11,7 +11,7 @@
 #include "game/camera/LevelCamera.h"
 #include "game/flow/Data.h"
 #include "game/flow/Level.h"
-#include "gimmicks/ObjectNames.h"
+#include "gimmicks/framework/ObjectNames.h"
 #include "util/RaycastUtil.h"
 
 using engine::Vector3;

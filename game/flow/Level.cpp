@@ -5,14 +5,14 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
 #include "engine/reflect/TypeRegistry.h"
-#include "engine/render/Input.h"
+#include "engine/platform/Input.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "game/camera/LevelCamera.h"
 #include "game/flow/Data.h"
 #include "game/flow/DebugManager.h"
 #include "game/flow/LevelUtil.h"
 #include "game/player/Player.h"
-#include "gimmicks/LevelEvent.h"
+#include "gimmicks/framework/LevelEvent.h"
 #include "kit/SoundManager.h"
 #include "kit/SystemService.h"
 #include "ui/LevelUi.h"
@@ -59,6 +59,9 @@ void Level::SetUp() {
     for (PlayerHandTarget* target : ComponentExtension::Gets<PlayerHandTarget>(*this)) targets.emplace_back(target);
     for (auto& target : targets)
         if (target) target->StartLevel();
+    // The effects every level makes besides its own: button clicks, throws and the clear.
+    for (const char* effect : {"Click", "Whoosh", "Clear"}) PreloadSe(effect);
+
     levelEvents.clear();
     for (LevelEvent* levelEvent : ComponentExtension::Gets<LevelEvent>(*this)) levelEvents.emplace_back(levelEvent);
     for (auto& levelEvent : levelEvents)
@@ -127,9 +130,27 @@ void Level::Vibrate() {
     PlayHapticSelection();
 }
 
-void Level::PlaySe(std::string seName) {
-    if (!Data::user->sound) return;
-    if (Data::game->editorRun) engine::Log::Info("[Level.SePlay] " + seName);
-    if (Tovik::HyperCasual::SystemService* system = Data::game->system.get())
-        if (Tovik::SoundManager* sounds = system->SoundManager()) sounds->PlaySe(seName);
+namespace {
+Tovik::SoundManager* Sounds() {
+    Tovik::HyperCasual::SystemService* system = Data::game ? Data::game->system.get() : nullptr;
+    return system ? system->SoundManager() : nullptr;
+}
+} // namespace
+
+void Level::PreloadSe(const std::string& seName) {
+    if (!_seVariants) _seVariants = SeVariants::Load();
+    if (Tovik::SoundManager* sounds = Sounds()) sounds->Preload(_seVariants->All(seName));
+}
+
+void Level::PlaySe(std::string seName) { PlaySe(seName, 0, 1); }
+
+void Level::PlaySe(const std::string& seName, float volume, float pitch) {
+    if (!Data::user || !Data::user->sound) return;
+    auto last = _seLastPlayed.find(seName);
+    if (last != _seLastPlayed.end() && engine::Time::unscaledTime - last->second < kSeRepeatGap) return;
+    _seLastPlayed[seName] = engine::Time::unscaledTime;
+    if (Data::game && Data::game->editorRun) engine::Log::Info("[Level.SePlay] " + seName);
+    if (!_seVariants) _seVariants = SeVariants::Load();
+    if (Tovik::SoundManager* sounds = Sounds())
+        sounds->PlaySe(_seVariants->Pick(seName), volume, false, true, pitch);
 }

@@ -1,7 +1,9 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -9,6 +11,7 @@
 #include "engine/core/Routine.h"
 #include "engine/core/Vector3.h"
 #include "game/flow/ManualCoroutine.h"
+#include "game/flow/SeVariants.h"
 
 class LevelCamera;
 class LevelEvent;
@@ -56,8 +59,21 @@ public:
     void Vibrate();
     /// Plays the named sound effect when sound is switched on.
     void PlaySe(std::string seName);
+    /// The same at `volume` dB (0 full) and `pitch` (1 as recorded). A kind with variants plays
+    /// one of them at random; the same kind asked for again within `kSeRepeatGap` of real time is
+    /// dropped, so a burst of requests (a whole ragdoll breaking in one step) is one sound.
+    void PlaySe(const std::string& seName, float volume, float pitch);
+
+    /// Starts loading every variant of `seName`, so its first request plays at once instead of
+    /// waiting on a load (and losing its channel to the sounds asked for meanwhile).
+    void PreloadSe(const std::string& seName);
+
+    /// Real seconds within which a repeated request of one kind is dropped.
+    static constexpr float kSeRepeatGap = 0.06f;
 
 private:
     void SetUp();
+    std::optional<SeVariants> _seVariants;
+    std::unordered_map<std::string, float> _seLastPlayed;  ///< kind → Time::unscaledTime
     engine::Routine CoClear();
 };

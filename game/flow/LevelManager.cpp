@@ -85,6 +85,11 @@ std::shared_ptr<const engine::Template> LevelManager::GetLevelPrefab(int levelIn
     return nullptr;
 }
 
+std::string LevelManager::PathOf(int levelNumber) const {
+    const int count = int(levelTablePaths.size());
+    return count == 0 ? std::string() : levelTablePaths[size_t(((levelNumber - 1) % count + count) % count)];
+}
+
 void LevelManager::StartLevel() {
     if (Data::level) engine::Object::Destroy(&Data::level->gameObject());
     Level* level = nullptr;

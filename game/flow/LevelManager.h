@@ -34,6 +34,9 @@ public:
     /// only the authored child level that the new level number selects.
     void DebugSetLevel(UserData& user, int add);
 
+    /// The table entry that level number `levelNumber` (from 1) plays, gaps not skipped; empty
+    /// without a table.
+    std::string PathOf(int levelNumber) const;
     /// The template at `path` when its root carries a Level, else null.
     static std::shared_ptr<const engine::Template> LoadLevelTemplate(const std::string& path);
 

@@ -1,15 +1,18 @@
 #include "game/flow/LevelUtil.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/camera/LevelCamera.h"
 #include "game/flow/Data.h"
 #include "game/flow/Level.h"
 #include "game/flow/ManualCoroutine.h"
 #include "game/player/Player.h"
+#include "game/player/PlayerHandTarget.h"
 #include "ui/UiManager.h"
 #include "ui/UiSettingWindow.h"
 #include "util/ResourcesUtil.h"
@@ -65,7 +68,24 @@ void LevelUtil::PointerDown() {
     if (level && level->player && level->camera) level->player->FollowPointer(*level->camera);
 }
 
+namespace {
+// A body let go faster than this (m/s) was thrown, and is heard flying off; at kWhooshFullSpeed
+// the whoosh is at full volume.
+constexpr float kWhooshSpeed = 6;
+constexpr float kWhooshFullSpeed = 16;
+
+void WhooshIfThrown(Level& level, const PlayerHandTarget* held) {
+    if (!held || !held->rigidbody) return;
+    float speed = held->rigidbody->velocity().magnitude();
+    if (speed < kWhooshSpeed) return;
+    float strength = std::min(1.0f, (speed - kWhooshSpeed) / (kWhooshFullSpeed - kWhooshSpeed));
+    level.PlaySe("Whoosh", -10 * (1 - strength), 1.1f - 0.2f * strength);
+}
+} // namespace
+
 void LevelUtil::JustPointerUp() {
     Level* level = Data::level;
-    if (level && level->player && level->player->hand) level->player->hand->SetTarget(nullptr);
+    if (!level || !level->player || !level->player->hand) return;
+    WhooshIfThrown(*level, level->player->hand->target.get());
+    level->player->hand->SetTarget(nullptr);
 }

@@ -12,13 +12,14 @@
 #include "engine/physics/Collider.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Input.h"
+#include "engine/platform/Input.h"
 #include "game/flow/Data.h"
 #include "game/flow/GameData.h"
 #include "game/flow/Level.h"
 #include "game/flow/LevelGoal.h"
 #include "game/player/ActiveRagdoll.h"
 #include "game/player/ActiveRagdollJoint.h"
+#include "game/player/AutoPlayGoal.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerClear.h"
 #include "game/player/PlayerDamage.h"
@@ -78,9 +79,36 @@ bool AllKilled(const Level& level) {
     return true;
 }
 
+// Pull away back past the start and upward, off whatever the goal is.
+engine::Vector3 AwayFrom(engine::Vector3 goal, engine::Vector3 from) { return goal + engine::Vector3(0, 2.5f, 0) - (goal - from).normalized() * 1.5f; }
+
+bool IsPart(const PlayerHandTarget& body, const std::string& name) {
+    const ActiveRagdollJoint* part = body.gameObject().GetComponent<ActiveRagdollJoint>();
+    return part && (name.empty() || body.gameObject().name == name);
+}
+
+// The goals a level writes down for the bot, in hierarchy order, each with the body it names.
+std::vector<AutoPlayer::Plan> WrittenPlans(const Level& level) {
+    std::vector<AutoPlayer::Plan> plans;
+    for (AutoPlayGoal* goal : level.gameObject().GetComponentsInChildren<AutoPlayGoal>()) {
+        engine::Vector3 to = GoalPoint(goal->gameObject());
+        for (const auto& body : level.targets) {
+            if (!body || !body->gameObject().activeInHierarchy()) continue;
+            const bool named = goal->body ? goal->body.get() == body.get() : IsPart(*body, goal->part);
+            if (!named) continue;
+            engine::Vector3 from = body->GetPos();
+            from.z = 0;
+            plans.push_back({engine::Ref<PlayerHandTarget>(body.get()), to, AwayFrom(to, from), goal->dropHere});
+            break;
+        }
+    }
+    return plans;
+}
+
 } // namespace
 
 std::vector<AutoPlayer::Plan> AutoPlayer::Plans(const Level& level) {
+    if (level.gameObject().GetComponentInChildren<AutoPlayGoal>()) return WrittenPlans(level);
     std::vector<Goal> goals;
     CollectGoals(level.transform(), goals);
     struct Scored {
@@ -93,10 +121,8 @@ std::vector<AutoPlayer::Plan> AutoPlayer::Plans(const Level& level) {
             if (!body || !body->gameObject().activeInHierarchy() || !Accepts(goal, *body)) continue;
             engine::Vector3 from = body->GetPos();
             from.z = 0;
-            engine::Vector3 toGoal = goal.position - from;
-            // Pull away back past the start and upward, off whatever the goal is.
-            engine::Vector3 away = goal.position + engine::Vector3(0, 2.5f, 0) - toGoal.normalized() * 1.5f;
-            scored.push_back({{engine::Ref<PlayerHandTarget>(body.get()), goal.position, away}, toGoal.magnitude()});
+            scored.push_back({{engine::Ref<PlayerHandTarget>(body.get()), goal.position, AwayFrom(goal.position, from)},
+                              (goal.position - from).magnitude()});
         }
     }
     std::stable_sort(scored.begin(), scored.end(), [](const Scored& a, const Scored& b) { return a.distance < b.distance; });
@@ -134,10 +160,8 @@ bool AutoPlayer::StartTry() {
     if (!camera || !_level) return false;
     std::vector<Plan> plans = Plans(*_level);
     if (plans.empty()) {
-        if (!_noPlanLogged)
-            engine::Log::Warning("[AutoPlayer] no plan for \"" + _level->gameObject().name +
-                                 "\": it has no grabbable body that a goal of the level accepts");
-        _noPlanLogged = true;
+        if (!_toldNoPlan) engine::Log::Info("[AutoPlayer.StartTry] no plan for " + _level->gameObject().name);
+        _toldNoPlan = true;
         return false;
     }
     const Plan& plan = plans[size_t(_tries) % plans.size()];
@@ -146,11 +170,9 @@ bool AutoPlayer::StartTry() {
     engine::Vector3 start = plan.body->GetPos();
     start.z = 0;
     _script = std::make_unique<PointerScript>();
-    _script->PressAt(*camera, start)
-        .DragToWorld(*camera, plan.goal, frames(dragTime))
-        .Hold(frames(holdTime))
-        .DragToWorld(*camera, plan.away, frames(0.25f))
-        .Release();
+    _script->PressAt(*camera, start).DragToWorld(*camera, plan.goal, frames(dragTime)).Hold(frames(holdTime));
+    if (!plan.dropOnGoal) _script->DragToWorld(*camera, plan.away, frames(0.25f));
+    _script->Release();
     return true;
 }
 
@@ -161,7 +183,7 @@ void AutoPlayer::Update() {
         Lift();
         _level = level;
         _tries = 0;
-        _noPlanLogged = false;
+        _toldNoPlan = false;
         _wait = settleTime;
     }
     if (!level || !level->player) return;

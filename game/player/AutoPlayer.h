@@ -15,7 +15,9 @@ class PlayerHandTarget;
 /// thrown), drags it onto a goal of the level (a deadly "SetBreak" or "BreakCol" object, a goal
 /// volume for that body), holds it there, then pulls it away and lets go, because deadly contacts
 /// count when they end. A try that has not killed or cleared after a while gives way to the next
-/// pairing of body and goal, nearest pairs first; so it plays on, level after level.
+/// pairing of body and goal, nearest pairs first; so it plays on, level after level. A level
+/// whose goals these rules do not read says them with AutoPlayGoal components, which then
+/// replace the rules; a level with no goal at all is logged once as "no plan".
 class AutoPlayer : public engine::Component {
 public:
     /// s to wait after a level starts (and between tries) before the finger goes down.
@@ -32,6 +34,7 @@ public:
         engine::Ref<PlayerHandTarget> body;
         engine::Vector3 goal;
         engine::Vector3 away;  ///< where the finger pulls to before release
+        bool dropOnGoal = false;  ///< let go on the goal instead of pulling away first
     };
     /// Every pairing of body and goal the level offers, nearest first.
     static std::vector<Plan> Plans(const Level& level);
@@ -53,5 +56,5 @@ private:
     std::unique_ptr<PointerScript> _script;
     float _wait = 0;
     int _tries = 0;
-    bool _noPlanLogged = false;
+    bool _toldNoPlan = false;
 };

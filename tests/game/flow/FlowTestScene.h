@@ -18,7 +18,7 @@
 #include "game/flow/Level.h"
 #include "game/flow/ManualCoroutine.h"
 #include "game/player/Player.h"
-#include "gimmicks/LevelEvent.h"
+#include "gimmicks/framework/LevelEvent.h"
 #include "support/DataRecords.h"
 #include "support/TempDir.h"
 #include "ui/LevelUi.h"

@@ -1,0 +1,151 @@
+// One physics step: forces, hand-over, Bullet's step, joint breaking, the solver hooks, write-back
+// and the callbacks.
+#include "engine/physics/bullet/WorldImpl.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/ConstantForce.h"
+#include "engine/physics/Joint.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/bullet/BulletMath.h"
+#include "engine/physics/PhysicsStepHook.h"
+#include "engine/physics/bullet/BodyAccess.h"
+#include "engine/physics/bullet/JointConstraint.h"
+
+namespace engine {
+
+void PhysicsWorld::Impl::SortWriteOrder() {
+    writeOrder.clear();
+    for (auto& b : bodies) writeOrder.push_back(b.get());
+    std::stable_sort(writeOrder.begin(), writeOrder.end(), [](const BodyRecord* x, const BodyRecord* y) { return x->depth < y->depth; });
+    writeOrderDirty = false;
+}
+
+void PhysicsWorld::Impl::WriteBack() {
+    if (writeOrderDirty) SortWriteOrder();
+    // Parents first: a child's local placement is computed against its parent's new pose.
+    for (BodyRecord* b : writeOrder) {
+        if (!b->object.inWorld) continue;
+        const btTransform& t = b->body->getWorldTransform();
+        if (t == b->lastWritten) continue;
+        Quaternion q = FromBt(t.getRotation());
+        b->rb->transform().SetPositionAndRotation(FromBt(t.getOrigin()) - q * b->com, q);
+        b->lastWritten = t;
+    }
+    for (BodyRecord* b : writeOrder) {
+        Transform& bt = b->rb->transform();
+        b->version = bt.version();
+        for (ColliderRecord* c : b->colliders) {
+            Transform& ct = c->collider->transform();
+            if (&ct != &bt) c->version = ct.version();
+        }
+    }
+}
+
+void PhysicsWorld::Impl::ClampAngularVelocities() {
+    for (auto& b : bodies) {
+        btRigidBody& body = *b->body;
+        if (!b->object.inWorld || b->kinematic() || !body.isActive()) continue;
+        btScalar limit = b->rb->maxAngularVelocity;
+        const btVector3& w = body.getAngularVelocity();
+        btScalar speed2 = w.length2();
+        if (speed2 > limit * limit && speed2 > 0) body.setAngularVelocity(w * (limit / std::sqrt(speed2)));
+    }
+}
+
+void PhysicsWorld::Impl::BreakAndProjectJoints() {
+    brokenJoints.clear();
+    breakValues.clear();
+    // Breaking first (a broken joint is not projected), then projection.
+    for (auto& owned : joints) {
+        JointRecord& j = *owned;
+        if (!j.constraint || !j.constraint->solved()) continue;
+        float force = float(j.constraint->force().length());
+        float torque = float(j.constraint->torque().length());
+        const Joint& joint = *j.joint;
+        bool byForce = joint.breakForce < kUnlimitedForce && force > joint.breakForce;
+        bool byTorque = joint.breakTorque < kUnlimitedForce && torque > joint.breakTorque;
+        if (byForce || byTorque) {
+            DropConstraint(j);
+            j.broken = true;
+            j.limp = true;
+            brokenJoints.emplace_back(j.joint, j.id);
+            breakValues.push_back(byForce ? force : torque);
+            continue;
+        }
+        ProjectJoint(j);
+    }
+}
+
+void PhysicsWorld::Impl::SendJointBreaks() {
+    std::vector<std::pair<Joint*, ObjectId>> broken;
+    std::vector<float> values;
+    std::swap(broken, brokenJoints);
+    std::swap(values, breakValues);
+    std::vector<std::pair<Component*, ObjectId>> receivers;
+    for (size_t i = 0; i < broken.size(); ++i) {
+        auto [joint, id] = broken[i];
+        if (Object::Resolve(id) != joint) continue;
+        GameObject& go = joint->gameObject();
+        if (go.activeInHierarchy()) {
+            receivers.clear();
+            for (auto& c : go.components()) receivers.emplace_back(c.get(), c->instanceId());
+            for (auto& [c, cid] : receivers)
+                if (Object::Resolve(cid) == c) c->OnJointBreak(values[i]);
+        }
+        // The joint is gone from here on: references to it read as null.
+        if (Object::Resolve(id) == joint) Object::DestroyImmediate(joint);
+    }
+}
+
+void PhysicsWorld::Impl::Step(float dt) {
+    if (dt <= 0) return;
+    stepping = true;
+    lastStep = dt;
+    if (!gravityApplied || appliedGravity != Physics::gravity) {
+        world.setGravity(ToBt(Physics::gravity));
+        appliedGravity = Physics::gravity;
+        gravityApplied = true;
+    }
+    btContactSolverInfo& info = world.getSolverInfo();
+    info.m_numIterations = std::max(1, Physics::defaultSolverIterations);
+    info.m_restitutionVelocityThreshold = Physics::bounceThreshold;
+
+    // Constant forces act with the values FixedUpdate left them at.
+    for (auto& [cf, id] : constantForces) {
+        if (Object::Resolve(id) != cf || !cf->isActiveAndEnabled()) continue;
+        if (Rigidbody* rb = cf->GetComponent<Rigidbody>()) {
+            rb->AddForce(cf->force);
+            rb->AddRelativeForce(cf->relativeForce);
+            rb->AddTorque(cf->torque);
+            rb->AddRelativeTorque(cf->relativeTorque);
+        }
+    }
+
+    Sync(dt);
+    for (auto& j : joints) UpdateJoint(*j, dt);
+
+    BodyAccess access(*this);
+    // A hook may remove itself (its component destroyed) while the list is walked.
+    std::vector<PhysicsStepHook*> hooks = stepHooks;
+    for (PhysicsStepHook* hook : hooks)
+        if (std::find(stepHooks.begin(), stepHooks.end(), hook) != stepHooks.end()) hook->BeforeRigidStep(access, dt);
+
+    world.stepSimulation(dt, 0, dt);
+    BreakAndProjectJoints();
+
+    hooks = stepHooks;
+    for (PhysicsStepHook* hook : hooks)
+        if (std::find(stepHooks.begin(), stepHooks.end(), hook) != stepHooks.end()) hook->AfterRigidStep(access, dt);
+
+    WriteBack();
+    contacts.Gather(*this);
+    contacts.Dispatch();
+    SendJointBreaks();
+    stepping = false;
+}
+
+} // namespace engine

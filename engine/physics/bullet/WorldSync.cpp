@@ -1,0 +1,101 @@
+// The hand-over before each step (and each query): what game code changed reaches Bullet.
+#include "engine/physics/bullet/WorldImpl.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/bullet/BulletMath.h"
+#include "engine/physics/bullet/LayerMatrix.h"
+
+namespace engine {
+
+void PhysicsWorld::Impl::Sync(float dt) {
+    if (seenLayerMatrixVersion != LayerMatrixVersion()) {
+        seenLayerMatrixVersion = LayerMatrixVersion();
+        RecheckAllPairs();
+    }
+
+    // 1. Which body each collider belongs to.
+    if (structureDirty) {
+        structureDirty = false;
+        for (auto& c : colliders)
+            if (c->needsAttach) {
+                c->needsAttach = false;
+                AttachCollider(*c);
+            }
+    }
+
+    // 2. Colliders: edits of their fields, layers and placement.
+    for (auto& owned : colliders) {
+        ColliderRecord& c = *owned;
+        Collider& collider = *c.collider;
+        Transform& t = collider.transform();
+        bool paramsChanged = c.shapeDirty || c.Params() != c.built || collider.isTrigger != c.builtTrigger;
+        int layer = collider.gameObject().layer;
+        bool layerChanged = layer != c.layer;
+        c.layer = layer;
+        if (c.body) {
+            if (paramsChanged) c.body->shapesDirty = true;
+            if (layerChanged) {
+                c.body->object.layerBits = 0;
+                for (ColliderRecord* x : c.body->object.colliders) c.body->object.layerBits |= 1u << x->layer;
+                if (c.own) c.own->layerBits = 1u << layer;
+                RecheckPairs(c.own ? *c.own : c.body->object);
+            }
+            if (&t != &c.body->rb->transform() && t.version() != c.version) {
+                // A child collider moved against its body, or was moved under another one.
+                c.version = t.version();
+                AttachCollider(c);
+                if (c.body) c.body->shapesDirty = true;
+            }
+        } else {
+            if (paramsChanged || !c.own) {
+                RebuildStatic(c);
+            } else if (t.version() != c.version) {
+                if (t.lossyScale() != c.builtScale) RebuildStatic(c);
+                else PlaceStatic(c);
+            }
+            if (layerChanged && c.own) {
+                c.own->layerBits = 1u << layer;
+                RecheckPairs(*c.own);
+            }
+        }
+    }
+
+    // 3. Bodies: settings, shapes, placement, scripted moves.
+    for (auto& owned : bodies) {
+        BodyRecord& b = *owned;
+        Transform& t = b.rb->transform();
+        ApplySettings(b, dt);
+        bool moved = t.version() != b.version;
+        if (moved) {
+            int depth = DepthOf(t);
+            if (depth != b.depth) {
+                b.depth = depth;
+                writeOrderDirty = true;
+            }
+            for (ColliderRecord* c : b.colliders)
+                if (&c->collider->transform() == &t && t.lossyScale() != c->builtScale) b.shapesDirty = true;
+        }
+        if (b.shapesDirty) RebuildBody(b);
+        else if (moved) TeleportFromTransform(b);
+        if (b.hasMovePosition || b.hasMoveRotation) {
+            const btTransform& current = b.body->getWorldTransform();
+            Quaternion q = b.hasMoveRotation ? b.moveRotation.normalized() : FromBt(current.getRotation());
+            Vector3 p = b.hasMovePosition ? b.movePosition : FromBt(current.getOrigin()) - FromBt(current.getRotation()) * b.com;
+            btTransform target = MakeTransform(q, p + q * b.com);
+            b.body->setWorldTransform(target);
+            // Kinematic bodies keep their previous pose as the start of the move, so that Bullet gives
+            // them the velocity that carries them there.
+            if (!b.kinematic()) {
+                b.body->setInterpolationWorldTransform(target);
+                b.body->activate(true);
+            }
+            b.body->updateInertiaTensor();
+            if (b.object.inWorld) world.updateSingleAabb(b.body.get());
+            b.hasMovePosition = b.hasMoveRotation = false;
+        }
+        PlaceTriggers(b);
+    }
+}
+
+} // namespace engine

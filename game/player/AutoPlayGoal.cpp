@@ -1,0 +1,8 @@
+#include "game/player/AutoPlayGoal.h"
+
+#include "engine/reflect/TypeRegistry.h"
+#include "game/player/PlayerHandTarget.h"
+
+REFLECT_COMPONENT(AutoPlayGoal) {
+    type.Field("body", &AutoPlayGoal::body).Field("part", &AutoPlayGoal::part).Field("dropHere", &AutoPlayGoal::dropHere);
+}

@@ -1,5 +1,0 @@
-#include "gimmicks/ButtonFunctionBase.h"
-
-#include "engine/reflect/TypeRegistry.h"
-
-REFLECT_COMPONENT(ButtonFunctionBase) {}

@@ -1,5 +1,0 @@
-#include "gimmicks/LevelEvent.h"
-
-#include "engine/reflect/TypeRegistry.h"
-
-REFLECT_COMPONENT(LevelEvent) {}

@@ -1,0 +1,5 @@
+#include "gimmicks/framework/ButtonFunctionBase.h"
+
+#include "engine/reflect/TypeRegistry.h"
+
+REFLECT_COMPONENT(ButtonFunctionBase) {}

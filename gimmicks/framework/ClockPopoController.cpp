@@ -1,0 +1,13 @@
+#include "gimmicks/framework/ClockPopoController.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collider.h"
+#include "engine/reflect/TypeRegistry.h"
+#include "gimmicks/framework/ObjectNames.h"
+
+REFLECT_COMPONENT(ClockPopoController) { type.Field("birdAnim", &ClockPopoController::birdAnim); }
+
+void ClockPopoController::OnTriggerEnter(engine::Collider& other) {
+    if (ObjectNames::Is(other.gameObject().name, ObjectNames::kLeftHand) && birdAnim) birdAnim->SetTrigger("Active");
+}

@@ -1,0 +1,29 @@
+#include "gimmicks/framework/GimmickUtil.h"
+
+#include "game/flow/Data.h"
+#include "game/flow/Level.h"
+#include "game/player/ActiveRagdoll.h"
+#include "game/player/ActiveRagdollJoint.h"
+#include "game/player/Player.h"
+
+ActiveRagdoll* GimmickUtil::FirstRagdoll() {
+    Level* level = Data::level.get();
+    if (!level || !level->player || level->player->ragdolls.empty()) return nullptr;
+    return level->player->ragdolls.front().get();
+}
+
+void GimmickUtil::BreakJoint(ActiveRagdollJoint& joint, bool skipBroken) {
+    if (skipBroken && !joint.joint) return;
+    joint.BreakJoint();
+}
+
+void GimmickUtil::KillRagdoll(ActiveRagdoll& ragdoll) {
+    // Walk a copy: a break's consequences must not be able to pull the list from under the loop.
+    auto joints = ragdoll.joints;
+    for (auto& joint : joints)
+        if (joint) BreakJoint(*joint, false);
+}
+
+void GimmickUtil::KillFirstRagdoll() {
+    if (ActiveRagdoll* ragdoll = FirstRagdoll()) KillRagdoll(*ragdoll);
+}

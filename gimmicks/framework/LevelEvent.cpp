@@ -1,0 +1,5 @@
+#include "gimmicks/framework/LevelEvent.h"
+
+#include "engine/reflect/TypeRegistry.h"
+
+REFLECT_COMPONENT(LevelEvent) {}

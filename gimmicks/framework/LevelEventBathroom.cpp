@@ -1,0 +1,36 @@
+#include "gimmicks/framework/LevelEventBathroom.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/reflect/TypeRegistry.h"
+#include "gimmicks/framework/ObjectNames.h"
+#include "gimmicks/framework/RigidbodyEvent.h"
+
+REFLECT_COMPONENT(LevelEventBathroom) {
+    type.Base<EffectLevelEvent>().Field("phoneRB", &LevelEventBathroom::phoneRB).Field("E_POS", &LevelEventBathroom::E_POS);
+}
+
+void LevelEventBathroom::StartLevel() {
+    EffectLevelEvent::StartLevel();
+    if (!phoneRB) return;
+    engine::Ref<LevelEventBathroom> self(this);
+    auto* watcher = phoneRB->gameObject().AddComponent<RigidbodyEvent>();
+    watcher->onTriggerEnter = [self](engine::Collider& other) {
+        if (self) self->OnPhoneTriggerEnter(other);
+    };
+    watcher->onTriggerStay = [self](engine::Collider& other) {
+        if (self) self->OnPhoneTriggerStay(other);
+    };
+}
+
+void LevelEventBathroom::OnPhoneTriggerEnter(engine::Collider& other) {
+    if (!ObjectNames::IsBreakCol(other.gameObject().name) || coEffect) return;
+    if (E_POS) effectPosition = E_POS->position();
+    StartEffect(CoEffectRepeat());
+    StartKill();
+}
+
+void LevelEventBathroom::OnPhoneTriggerStay(engine::Collider&) {
+    if (E_POS) effectPosition = E_POS->position();
+}
