@@ -145,7 +145,6 @@ struct Parser {
     }
 };
 
-[[maybe_unused]] const bool g_loaderRegistered = (Template::RegisterLoader(), true);
 
 } // namespace
 

@@ -138,6 +138,9 @@ Routine MainManager::CoInitialize() {
     if (engine::Application* app = engine::Application::current()) game.editorRun = app->options().editor;
 
     Data::abTest->Set(*Data::user, levelLists);
+    _system->onDebugClearLevel = [] {
+        if (Level* level = Data::level.get()) level->clearLevel = true;
+    };
     _system->ManualStart(Data::abTest->items, [] { Data::abTest->OnAssign(); });
     Data::abTest->OnStart();
     // An unwritable data folder must not stop the game: it plays on with the record in memory.
