@@ -16,15 +16,14 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/resources/Resources.h"
-#include "engine/vcam/ImpulseSource.h"
-#include "game/camera/LevelCamera.h"
 #include "game/flow/Data.h"
-#include "game/flow/Level.h"
 #include "game/player/ActiveRagdoll.h"
 
 using engine::Color;
 using engine::HumanBodyBones;
 using engine::Quaternion;
+
+engine::Ref<engine::Component> ActiveRagdollJoint::breakListener;
 
 REFLECT_COMPONENT(ActiveRagdollJoint) {
     type.Field("rigidbody", &ActiveRagdollJoint::rigidbody)
@@ -164,10 +163,7 @@ void ActiveRagdollJoint::OnBreak() {
             PaintSlots(*ragdoll->renderer, part->materials, texture, Color(0.9f, 0.9f, 0.9f, 1));
     }
 
-    Level* level = Data::level.get();
-    if (!level) return;
-    if (level->camera && level->camera->impulse) level->camera->impulse->GenerateImpulse({3, 3, 0});
-    if (level->breakCount++ == 0) level->Vibrate();
+    if (auto* listener = dynamic_cast<BreakListener*>(breakListener.get())) listener->OnRagdollJointBreak();
 }
 
 ActiveRagdoll* ActiveRagdollJoint::OwnRagdoll() const {
