@@ -24,6 +24,7 @@
 #include "game/player/PlayerClear.h"
 #include "game/player/PlayerDamage.h"
 #include "game/player/PlayerHandTarget.h"
+#include "gimmicks/framework/ObjectNames.h"
 
 REFLECT_COMPONENT(AutoPlayer) {
     type.Field("settleTime", &AutoPlayer::settleTime);
@@ -53,8 +54,8 @@ void CollectGoals(const engine::Transform& node, std::vector<Goal>& goals) {
     const engine::GameObject& object = node.gameObject();
     if (!object.activeInHierarchy()) return;
     // A surface that bleeds ragdolls is a hard prop to throw them against.
-    if (object.name == "SetBreak" || object.GetComponent<PlayerDamage>()) goals.push_back({GoalPoint(object), Goal::Wants::AnyPart});
-    else if (object.name == "BreakCol") goals.push_back({GoalPoint(object), Goal::Wants::Prop});
+    if (ObjectNames::IsSetBreak(object.name) || object.GetComponent<PlayerDamage>()) goals.push_back({GoalPoint(object), Goal::Wants::AnyPart});
+    else if (ObjectNames::IsBreakCol(object.name)) goals.push_back({GoalPoint(object), Goal::Wants::Prop});
     if (const PlayerClear* clear = object.GetComponent<PlayerClear>())
         goals.push_back({GoalPoint(object), Goal::Wants::Bone, clear->bone});
     if (object.GetComponent<LevelGoal>()) goals.push_back({GoalPoint(object), Goal::Wants::AnyBody});
