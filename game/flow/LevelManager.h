@@ -41,6 +41,8 @@ public:
     /// The table entry that level number `levelNumber` (from 1) plays, gaps not skipped; empty
     /// without a table.
     std::string PathOf(int levelNumber) const;
+    /// Why the level template at `path` does not load (its errors, read afresh); empty when it does.
+    static std::string DescribeLoadProblem(const std::string& path);
     /// The template at `path` when its root carries a Level, else null.
     static std::shared_ptr<const engine::Template> LoadLevelTemplate(const std::string& path);
 
