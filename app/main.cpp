@@ -1,16 +1,21 @@
 #include <exception>
+#include <iostream>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 #include <string>
 
+#include "app/demo/DemoScenes.h"
 #include "engine/app/Application.h"
 #include "engine/app/CommandLine.h"
+#include "engine/app/WindowHost.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/reflect/ModuleRegistration.h"
 #include "engine/reflect/Template.h"
-#include "engine/render/DemoScene.h"
 #include "engine/resources/Resources.h"
 #include "game/flow/DebugManager.h"
+#include "game/flow/LevelChecker.h"
 #include "game/flow/UserData.h"
 #include "game/player/AutoPlayer.h"
 #include "game/player/SolutionPlayer.h"
@@ -30,18 +35,56 @@ bool ApplyStartLevel(int level) {
     }
 }
 
+// --check: every problem of every level of the chosen tables, one line each; 1 when there is any.
+int CheckLevels(const engine::AppOptions& options, const std::vector<std::string>& tables) {
+    LevelChecker checker;
+    checker.assetDirs = options.assetDirs;
+    std::vector<std::string> names = tables.empty() ? checker.TableNames() : tables;
+    int problems = 0;
+    for (const std::string& table : names) {
+        for (const LevelChecker::Problem& problem : checker.CheckTable(table)) {
+            std::cout << problem.ToString() << "\n";
+            ++problems;
+        }
+    }
+    std::cout << (problems ? std::to_string(problems) + " problem(s) in " : "No problems in ") << names.size() << " level table(s)\n";
+    return problems ? 1 : 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    RegisterLinkedModules();
     engine::CommandLine commandLine;
-    bool demoScene = false;
+    std::string demoSceneName;
+    CLI::Option* demoScene =
+        commandLine.app()
+            .add_option("--demo-scene", demoSceneName, "show a demo scene instead of the game (" + demo::DemoSceneNames() + "; default showcase)")
+            ->expected(0, 1);
     bool playSolution = false;
-    commandLine.app().add_flag("--demo-scene", demoScene, "show the renderer and canvas showcase instead of the game");
     commandLine.app().add_flag("--play-solution", playSolution,
                                "Play the level's solution file (Levels/<name>.solution); exit 0 when it clears the level, 1 when not");
+    bool check = false;
+    std::vector<std::string> levelTables;
+    commandLine.app().add_flag("--check", check, "Check every level of the level tables, print one line per problem, exit 1 if any");
+    commandLine.app().add_option("--level-table", levelTables, "With --check: the table to check (repeatable; default every table)")->type_name("NAME");
     if (auto exitCode = commandLine.Parse(argc, argv)) return *exitCode;
+    if (check) {
+        engine::Log::SetEchoToStderr(false);
+        return CheckLevels(commandLine.options(), levelTables);
+    }
+    // Checked before any window opens, so a mistyped name fails fast.
+    const demo::DemoScene* chosenDemo = nullptr;
+    if (demoScene->count()) {
+        chosenDemo = demo::FindDemoScene(demoSceneName.empty() ? "showcase" : demoSceneName);
+        if (!chosenDemo) {
+            engine::Log::Error("--demo-scene: there is no demo scene \"" + demoSceneName + "\"; there are " + demo::DemoSceneNames());
+            return 1;
+        }
+    }
     const engine::AppOptions& options = commandLine.options();
 
+    engine::Application::SetHostFactory(engine::OpenWindowHost);
     engine::Application application(options);
     if (!application.host()) return 1;
     engine::Resources::SetRoots(options.ResourceRoots());
@@ -49,9 +92,8 @@ int main(int argc, char** argv) {
     if (options.level && !ApplyStartLevel(*options.level)) return 1;
 
     engine::Scene::SetActive(&application.scene());
-    if (demoScene) {
-        engine::BuildDemoScene(application.scene());
-        if (auto ui = engine::Resources::Load<engine::Template>("Demo/DemoUi")) engine::Instantiate(*ui, nullptr, &application.scene());
+    if (chosenDemo) {
+        if (!chosenDemo->build(application.scene())) return 1;
         return application.Run();
     }
     auto mainScene = engine::Resources::Load<engine::Template>("Main");

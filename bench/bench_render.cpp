@@ -10,13 +10,14 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Device.h"
 #include "engine/render/Camera.h"
-#include "engine/render/DemoScene.h"
+#include "app/demo/ShowcaseScene.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderPipeline.h"
-#include "engine/render/Window.h"
+#include "engine/platform/Window.h"
+#include "engine/render/FramePresenter.h"
 
 using namespace engine;
 
@@ -29,6 +30,7 @@ void BM_DemoFrame(benchmark::State& state) {
     options.offscreen = true;
     options.width = 540;
     options.height = 960;
+    options.graphics = &FramePresenter::instance();
     auto window = Window::Open(options);
     if (!window) {
         state.SkipWithError("no GL context");
@@ -38,9 +40,9 @@ void BM_DemoFrame(benchmark::State& state) {
     Time::Reset();
     Scene scene;
     Scene::SetActive(&scene);
-    DemoSceneOptions demo;
-    demo.extraCubes = int(state.range(0));
-    BuildDemoScene(scene, demo);
+    demo::ShowcaseOptions showcase;
+    showcase.extraCubes = int(state.range(0));
+    demo::BuildShowcaseScene(scene, showcase);
     RenderPipeline& pipeline = scene.Service<RenderPipeline>();
     // The first frames compile shaders and upload meshes.
     for (int i = 0; i < 3; ++i) {

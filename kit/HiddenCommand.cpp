@@ -4,7 +4,7 @@
 
 #include "engine/platform/Device.h"
 #include "engine/reflect/TypeRegistry.h"
-#include "engine/render/Input.h"
+#include "engine/platform/Input.h"
 
 namespace Tovik {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
-#include "engine/render/Input.h"
+#include "engine/platform/Input.h"
 #include "kit/KitText.h"
 
 namespace Tovik {

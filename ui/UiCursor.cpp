@@ -1,7 +1,7 @@
 #include "ui/UiCursor.h"
 
 #include "engine/canvas/Image.h"
-#include "engine/render/Input.h"
+#include "engine/platform/Input.h"
 #include "engine/canvas/RectTransform.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "game/flow/Data.h"

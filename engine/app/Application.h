@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "engine/app/AppOptions.h"
-#include "engine/app/FrameHost.h"
+#include "engine/platform/FrameHost.h"
 
 namespace engine {
 

@@ -5,7 +5,7 @@
 #include "engine/canvas/ExecuteEvents.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
-#include "engine/render/Input.h"
+#include "engine/platform/Input.h"
 
 namespace engine {
 

@@ -1,5 +1,6 @@
 #include "engine/render/Primitives.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -206,6 +207,56 @@ GameObject& CreatePrimitive(Scene& scene, PrimitiveType type, Transform* parent)
     go.AddComponent<MeshFilter>()->sharedMesh = GetPrimitiveMesh(type);
     go.AddComponent<MeshRenderer>()->SetSharedMaterial(Material::GetDefault(Material::Default::Lit));
     return go;
+}
+
+std::shared_ptr<Mesh> CreateSkinnedTubeMesh(int boneCount, float length, float radius) {
+    boneCount = std::max(boneCount, 1);
+    const int rings = boneCount * 6 + 1, sides = 16;
+    const float segment = length / float(boneCount);
+    std::vector<Vector3> vertices, normals;
+    std::vector<Vector2> uvs;
+    std::vector<BoneWeight> weights;
+    std::vector<int> triangles;
+    for (int r = 0; r < rings; ++r) {
+        const float y = length * float(r) / float(rings - 1);
+        // Weight between the bone below and the one above, by where the ring lies between their bases.
+        const float along = y / segment;
+        int lower = std::min(int(std::floor(along - 0.5f)), boneCount - 1);
+        float t = along - 0.5f - float(lower);
+        if (lower < 0) { lower = 0; t = 0; }
+        const int upper = std::min(lower + 1, boneCount - 1);
+        if (upper == lower) t = 0;
+        for (int s = 0; s <= sides; ++s) {
+            const float a = float(s) / float(sides) * 2 * Mathf::PI;
+            Vector3 n{std::cos(a), 0, std::sin(a)};
+            vertices.push_back(n * radius + Vector3{0, y, 0});
+            normals.push_back(n);
+            uvs.push_back({float(s) / float(sides), y / length});
+            BoneWeight w;
+            w.boneIndex0 = lower;
+            w.boneIndex1 = upper;
+            w.weight0 = 1 - t;
+            w.weight1 = t;
+            weights.push_back(w);
+        }
+    }
+    for (int r = 0; r + 1 < rings; ++r)
+        for (int s = 0; s < sides; ++s) {
+            int i0 = r * (sides + 1) + s, i1 = i0 + 1, i2 = i0 + sides + 1, i3 = i2 + 1;
+            // Clockwise seen from outside the tube.
+            triangles.insert(triangles.end(), {i0, i2, i3, i0, i3, i1});
+        }
+    std::vector<Matrix4x4> bindposes;
+    for (int b = 0; b < boneCount; ++b) bindposes.push_back(Matrix4x4::Translate({0, -segment * float(b), 0}));
+    auto mesh = std::make_shared<Mesh>();
+    mesh->name = "SkinnedTube";
+    mesh->SetVertices(vertices);
+    mesh->SetNormals(normals);
+    mesh->SetUVs(uvs);
+    mesh->SetBoneWeights(weights);
+    mesh->SetBindposes(bindposes);
+    mesh->SetTriangles(triangles, 0, true);
+    return mesh;
 }
 
 } // namespace engine

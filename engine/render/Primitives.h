@@ -21,4 +21,9 @@ std::shared_ptr<const Mesh> GetPrimitiveMesh(PrimitiveType type);
 /// material. Colliders are the physics module's to add.
 GameObject& CreatePrimitive(Scene& scene, PrimitiveType type, Transform* parent = nullptr);
 
+/// A tube `length` long along +y with `boneCount` bones spaced evenly from its base; each vertex
+/// follows the two nearest bones. Bind poses assume the bones are children of the renderer's
+/// object, each `length / boneCount` above the last.
+std::shared_ptr<Mesh> CreateSkinnedTubeMesh(int boneCount, float length, float radius);
+
 } // namespace engine

@@ -21,6 +21,8 @@ public:
     explicit RenderContext(Impl& impl) : _impl(impl) {}
 
     const Camera& camera() const;
+    /// The pipeline's side of the context, for its own passes (the type is internal to engine/render).
+    Impl& impl() const { return _impl; }
     /// The image the camera draws into: its target texture, or the screen image (which is
     /// multisampled and render-scaled as the quality settings say).
     RenderTexture& colorTarget() const;
@@ -40,10 +42,22 @@ private:
     Impl& _impl;
 };
 
-/// A step added to a camera's rendering by a render feature.
+/// A step of a camera's rendering, enqueued by a render feature. A camera runs its passes in
+/// order of event, and passes of one event in the order they were enqueued.
 class RenderPass {
 public:
-    enum class Event { AfterRenderingOpaques, AfterRenderingTransparents };
+    /// Points of a camera's rendering, in the order they come. The pipeline's own passes stand at
+    /// the points without a "Before" or "After" (its forward feature enqueues them first).
+    enum class Event : int {
+        BeforeRendering = 0,         ///< the camera's clear and sky
+        BeforeRenderingOpaques = 200,
+        RenderingOpaques = 250,
+        AfterRenderingOpaques = 300,
+        CopyingColor = 400,          ///< the opaque image copied for refraction-like shaders
+        BeforeRenderingTransparents = 450,
+        RenderingTransparents = 475,
+        AfterRenderingTransparents = 500,
+    };
     /// When in the camera's rendering the pass runs.
     Event renderPassEvent = Event::AfterRenderingOpaques;
 

@@ -10,6 +10,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Device.h"
 #include "engine/render/Camera.h"
+#include "engine/render/CameraPasses.h"
 #include "engine/render/Gl.h"
 #include "engine/render/PipelineGpu.h"
 #include "engine/render/GraphicsDevice.h"
@@ -20,6 +21,8 @@
 #include "engine/render/RenderFeature.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/ScreenPasses.h"
+#include "engine/render/ShadowPass.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
 #include "engine/render/UiBatch.h"
@@ -126,44 +129,12 @@ void RenderPipeline::UpdateVisibility() {
         if (Renderer* r = ref.get(); r && r->isActiveAndEnabled()) r->SetVisible(visible);
 }
 
-namespace {
-
-CameraView ViewOf(const Camera& camera) {
-    const Transform& t = camera.transform();
-    CameraView v;
-    v.camera = &camera;
-    v.position = t.position();
-    v.forward = t.forward();
-    v.up = t.up();
-    v.right = t.right();
-    return v;
-}
-
-Color Lighter(const Color& c) { return Color::Lerp(c, Color::white, 0.45f); }
-
-} // namespace
-
-void RenderPipeline::Render() {
-    UpdateVisibility();
-    _stats.drawCalls = _stats.shadowCasterDraws = _stats.triangles = _stats.overlayQuads = 0;
-    if (!GraphicsDevice::available()) return;
-
+RenderTexture* RenderPipeline::BeginFrame(int screenW, int screenH, RenderTexture& frame) {
     Gpu& gpu = *_gpu;
-    gpu.EnsureCreated();
-    gpu.stats = &_stats;
-    gpu.ResetStateCache();
-    ++gpu.frameStamp;
-    glFrontFace(GL_CW);  // the engine's triangles wind clockwise seen from the front
-    glDisable(GL_SCISSOR_TEST);
-
-    const int screenW = std::max(Device::screenWidth(), 1), screenH = std::max(Device::screenHeight(), 1);
-    RenderTexture* frame = GraphicsDevice::EnsureFrameTarget(screenW, screenH);
-    if (!frame) return;
-
     // The screen image the cameras draw into: the frame itself when nothing is scaled or multisampled.
     const float scale = QualitySettings::renderScale();
     const int samples = std::min(QualitySettings::antiAliasing(), GraphicsDevice::maxSamples());
-    RenderTexture* screen = frame;
+    RenderTexture* screen = &frame;
     if (scale < 0.999f || samples > 1) {
         int w = std::max(1, int(std::ceil(float(screenW) * scale))), h = std::max(1, int(std::ceil(float(screenH) * scale)));
         if (!gpu.sceneTarget) {
@@ -185,8 +156,7 @@ void RenderPipeline::Render() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     // Per-frame values.
-    Light* light = mainLight();
-    if (light) {
+    if (Light* light = mainLight()) {
         gpu.lightDirection = -light->transform().forward();
         Color c = light->color * light->intensity;
         gpu.lightColor = {c.r, c.g, c.b};
@@ -199,280 +169,47 @@ void RenderPipeline::Render() {
     gpu.ambientSky = {sky.r, sky.g, sky.b};
     gpu.ambientGround = {ground.r, ground.g, ground.b};
     gpu.time = {Time::time, Time::time / 20, std::sin(Time::time), Time::deltaTime};
+    return screen;
+}
 
-    // ---- shadow map of the main light, fitted to the main camera's near view ----
-    gpu.shadowsOn = false;
-    const Camera* viewer = Camera::main();
-    if (!viewer)
-        for (const Camera* c : _frameCameras)
-            if (c && !c->targetTexture) { viewer = c; break; }
-    const int shadowRes = QualitySettings::shadowResolution();
-    if (light && light->shadows != Light::Shadows::None && shadowRes > 0 && viewer && gpu.shadowCaster) {
-        gpu.EnsureShadowMap(shadowRes);
-        if (gpu.shadowTexture) {
-            const float distance = std::min(viewer->farClipPlane, std::max(QualitySettings::shadowDistance(), viewer->nearClipPlane + 0.1f));
-            Matrix4x4 invViewProj = (Matrix4x4::Perspective(viewer->fieldOfView, viewer->aspect(), viewer->nearClipPlane, distance) *
-                                     viewer->worldToCameraMatrix()).inverse();
-            if (viewer->orthographic) {
-                float h = viewer->orthographicSize, w = h * viewer->aspect();
-                invViewProj = (Matrix4x4::Ortho(-w, w, -h, h, viewer->nearClipPlane, distance) * viewer->worldToCameraMatrix()).inverse();
-            }
-            Vector3 corners[8];
-            Vector3 centre;
-            for (int i = 0; i < 8; ++i) {
-                corners[i] = invViewProj.MultiplyPoint({(i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f, (i & 4) ? 1.0f : -1.0f});
-                centre += corners[i];
-            }
-            centre /= 8;
-            float radius = 0;
-            for (const Vector3& c : corners) radius = std::max(radius, (c - centre).magnitude());
-            radius = std::ceil(radius * 4) / 4;  // a steady size keeps shadow edges from crawling
-            const Quaternion rotation = light->transform().rotation();
-            const Vector3 forward = rotation * Vector3::forward;
-            // Snap the centre to whole texels of the map in the light's plane.
-            Matrix4x4 lightToWorld = Matrix4x4::TRS(Vector3::zero, rotation, Vector3::one);
-            Matrix4x4 worldToLight = lightToWorld.inverse();
-            Vector3 lc = worldToLight.MultiplyPoint3x4(centre);
-            const float texel = 2 * radius / float(shadowRes);
-            lc.x = std::floor(lc.x / texel) * texel;
-            lc.y = std::floor(lc.y / texel) * texel;
-            // Casters between the light and the view volume must still land in the map.
-            float back = radius;
-            for (Renderer* r : _renderers) {
-                if (r->shadowCastingMode == Renderer::ShadowCasting::Off) continue;
-                Bounds b = r->bounds();
-                float d = Vector3::Dot(b.center, forward) - lc.z;
-                float reach = b.extents.magnitude();
-                if (d - reach < -back) back = std::min(-(d - reach), radius + 200);
-            }
-            Matrix4x4 view = Matrix4x4::Scale({1, 1, -1}) * Matrix4x4::Translate(-lc) * worldToLight;
-            Matrix4x4 proj = Matrix4x4::Ortho(-radius, radius, -radius, radius, -back, radius);
-            Matrix4x4 lightViewProj = proj * view;
-            const Matrix4x4 bias = Matrix4x4::Translate({0.5f, 0.5f, 0.5f}) * Matrix4x4::Scale({0.5f, 0.5f, 0.5f});
-            gpu.shadowMatrix = bias * lightViewProj;
-            const float depthRange = radius + back;
-            gpu.shadowParams = {Mathf::Clamp01(light->shadowStrength), light->shadowBias * 10 / std::max(depthRange, 1.0f) + 0.0005f,
-                                light->shadowNormalBias * texel, 1.0f / float(shadowRes)};
-            if (light->shadows == Light::Shadows::Hard) gpu.shadowParams.w = 0;  // no filtering taps
+void RenderPipeline::Render() {
+    UpdateVisibility();
+    _stats.drawCalls = _stats.shadowCasterDraws = _stats.triangles = _stats.overlayQuads = 0;
+    if (!GraphicsDevice::available()) return;
 
-            glBindFramebuffer(GL_FRAMEBUFFER, gpu.shadowFbo);
-            glViewport(0, 0, shadowRes, shadowRes);
-            gpu.SetDepth(true, true);
-            glClear(GL_DEPTH_BUFFER_BIT);
-            glEnable(GL_POLYGON_OFFSET_FILL);
-            glPolygonOffset(1.5f, 2.0f);
-            gpu.view = view;
-            gpu.viewProj = lightViewProj;
-            gpu.cameraPosition = centre - forward * back;
-            gpu.screenParams = {float(shadowRes), float(shadowRes), 1.0f / float(shadowRes), 1.0f / float(shadowRes)};
-            ++gpu.cameraStamp;
-            Plane planes[6];
-            ExtractFrustumPlanes(lightViewProj, planes);
-            CameraView shadowView;
-            shadowView.position = gpu.cameraPosition;
-            shadowView.forward = forward;
-            shadowView.up = rotation * Vector3::up;
-            shadowView.right = rotation * Vector3::right;
-            shadowView.shadowPass = true;
-            gpu.queue.Clear();
-            for (Renderer* r : _renderers) {
-                if (r->shadowCastingMode == Renderer::ShadowCasting::Off) continue;
-                Bounds b = r->bounds();
-                if (!BoundsInFrustum(planes, b.center, b.extents)) continue;
-                r->CollectDraws(gpu.queue, shadowView);
-            }
-            for (const DrawItem& item : gpu.queue.items) {
-                if (item.material->renderQueue >= Shader::Transparent) continue;  // see-through things cast no shadow
-                gpu.Draw(item, gpu.shadowCaster.get());
-                ++_stats.shadowCasterDraws;
-            }
-            glDisable(GL_POLYGON_OFFSET_FILL);
-            gpu.shadowsOn = true;
-        }
-    }
-    glActiveTexture(GL_TEXTURE15);
-    glBindTexture(GL_TEXTURE_2D, gpu.shadowsOn ? gpu.shadowTexture : gpu.dummyShadow);
-    glActiveTexture(GL_TEXTURE0);
-    gpu.programs.clear();  // shadow values changed after the casters' programs took them
+    Gpu& gpu = *_gpu;
+    gpu.EnsureCreated();
+    gpu.stats = &_stats;
+    gpu.ResetStateCache();
     ++gpu.frameStamp;
+    glFrontFace(GL_CW);  // the engine's triangles wind clockwise seen from the front
+    glDisable(GL_SCISSOR_TEST);
 
-    // ---- cameras ----
-    for (size_t ci = 0; ci < _frameCameras.size(); ++ci) {
-        Camera* camera = _frameCameras[ci];
-        if (!camera) continue;
-        RenderTexture* target = camera->targetTexture ? camera->targetTexture.get() : screen;
-        if (!target->Create()) continue;
-        // The camera's rectangle, in the target's pixels (the screen image may be scaled).
-        Rect r = camera->pixelRect();
-        float sx = camera->targetTexture ? 1.0f : float(screen->width()) / float(screenW);
-        float sy = camera->targetTexture ? 1.0f : float(screen->height()) / float(screenH);
-        int vp[4] = {int(std::lround(r.x * sx)), int(std::lround(r.y * sy)), int(std::lround(r.width * sx)), int(std::lround(r.height * sy))};
-        if (vp[2] <= 0 || vp[3] <= 0) continue;
+    const int screenW = std::max(Device::screenWidth(), 1), screenH = std::max(Device::screenHeight(), 1);
+    RenderTexture* frame = GraphicsDevice::EnsureFrameTarget(screenW, screenH);
+    if (!frame) return;
+    RenderTexture* screen = BeginFrame(screenW, screenH, *frame);
 
-        RenderContext::Impl ctxImpl{gpu, *camera, *target, target, {vp[0], vp[1], vp[2], vp[3]}, {}};
-        RenderContext ctx(ctxImpl);
-        glBindFramebuffer(GL_FRAMEBUFFER, target->Framebuffer());
-        glViewport(vp[0], vp[1], vp[2], vp[3]);
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(vp[0], vp[1], vp[2], vp[3]);
-        gpu.view = camera->worldToCameraMatrix();
-        gpu.viewProj = camera->projectionMatrix() * gpu.view;
-        gpu.cameraPosition = camera->transform().position();
-        gpu.screenParams = {float(vp[2]), float(vp[3]), 1.0f / float(vp[2]), 1.0f / float(vp[3])};
-        ++gpu.cameraStamp;
-
-        const Color bg = camera->backgroundColor;
-        switch (camera->clearFlags) {
-        case Camera::ClearFlags::SolidColor: ctx.ClearRenderTarget(true, true, bg); break;
-        case Camera::ClearFlags::Skybox:
-            ctx.ClearRenderTarget(true, true, bg);
-            if (gpu.sky) {
-                PropertyBlock values;
-                values.SetColor(Shader::PropertyToID("_TopColor"), bg);
-                values.SetColor(Shader::PropertyToID("_HorizonColor"), Lighter(bg));
-                const Transform& t = camera->transform();
-                const float tanY = camera->orthographic ? 0.0f : std::tan(camera->fieldOfView * 0.5f * Mathf::Deg2Rad);
-                values.SetVector(Shader::PropertyToID("_CameraForward"), Vector4(t.forward(), 0));
-                values.SetVector(Shader::PropertyToID("_CameraRight"), Vector4(t.right(), tanY * camera->aspect()));
-                values.SetVector(Shader::PropertyToID("_CameraUp"), Vector4(t.up(), tanY));
-                gpu.DrawFullScreen(*gpu.sky, nullptr, values);
-            }
-            break;
-        case Camera::ClearFlags::Depth: ctx.ClearRenderTarget(true, false, bg); break;
-        case Camera::ClearFlags::Nothing: break;
-        }
-        glDisable(GL_SCISSOR_TEST);
-
-        // Gather, then sort: opaque by state and front to back, transparent back to front.
-        gpu.queue.Clear();
-        const CameraView view = ViewOf(*camera);
-        for (Renderer* renderer : _visiblePerCamera[ci]) renderer->CollectDraws(gpu.queue, view);
-        gpu.opaque.clear();
-        gpu.transparent.clear();
-        for (const DrawItem& item : gpu.queue.items)
-            (item.material->renderQueue >= Shader::Transparent ? gpu.transparent : gpu.opaque).push_back(&item);
-        std::sort(gpu.opaque.begin(), gpu.opaque.end(), [](const DrawItem* a, const DrawItem* b) {
-            if (a->material->renderQueue != b->material->renderQueue) return a->material->renderQueue < b->material->renderQueue;
-            if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
-            if (a->material->shader() != b->material->shader()) return a->material->shader() < b->material->shader();
-            if (a->material != b->material) return a->material < b->material;
-            return a->distance < b->distance;
-        });
-        std::stable_sort(gpu.transparent.begin(), gpu.transparent.end(), [](const DrawItem* a, const DrawItem* b) {
-            if (a->material->renderQueue != b->material->renderQueue) return a->material->renderQueue < b->material->renderQueue;
-            if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
-            return a->distance > b->distance;
-        });
-
-        for (auto& feature : std::vector<std::shared_ptr<RenderFeature>>(_features)) feature->AddRenderPasses(ctx);
-        auto runPasses = [&](RenderPass::Event event) {
-            for (RenderPass* pass : ctxImpl.passes) {
-                if (pass->renderPassEvent != event) continue;
-                pass->Configure(ctx);
-                pass->Execute(ctx);
-                ctx.SetRenderTarget(nullptr);
-            }
+    if (_framePasses.empty()) {
+        _forward = std::make_shared<ForwardFeature>();
+        _framePasses.push_back(std::make_unique<ShadowPass>());
+        _framePasses.push_back(std::make_unique<CamerasPass>());
+        _framePasses.push_back(std::make_unique<ScreenBlitPass>());
+        _framePasses.push_back(std::make_unique<OverlayPass>());
+    }
+    FrameContext context{gpu, _stats, *frame, *screen, screenW, screenH, mainLight(), _renderers, _frameCameras, _visiblePerCamera, {}, {}};
+    // Features may add or remove features while they run; the frame keeps the list it began with.
+    context.features.reserve(_features.size() + 1);
+    context.features.push_back(_forward);
+    context.features.insert(context.features.end(), _features.begin(), _features.end());
+    if (!_overlays.empty()) {
+        // Overlays may add or remove overlays while they submit; the pass walks a copy.
+        context.submitOverlays = [this](UiBatch& batch) {
+            for (const Overlay& overlay : std::vector<Overlay>(_overlays)) overlay.submit(batch);
         };
-
-        for (const DrawItem* item : gpu.opaque) gpu.Draw(*item, nullptr);
-        runPasses(RenderPass::Event::AfterRenderingOpaques);
-        if (QualitySettings::active().opaqueTexture && !camera->targetTexture) {
-            if (!gpu.opaqueCopy || gpu.opaqueCopy->width() != target->width() || gpu.opaqueCopy->height() != target->height()) {
-                gpu.opaqueCopy = std::make_shared<RenderTexture>(target->width(), target->height(), 0, 1);
-                gpu.opaqueCopy->name = "_CameraOpaqueTexture";
-                Shader::SetGlobalTexture("_CameraOpaqueTexture", gpu.opaqueCopy);
-            }
-            target->MarkRendered();
-            ctx.Blit(*target, *gpu.opaqueCopy);
-        }
-        for (const DrawItem* item : gpu.transparent) gpu.Draw(*item, nullptr);
-        runPasses(RenderPass::Event::AfterRenderingTransparents);
-        target->MarkRendered();
     }
-    gpu.queue.Clear();
+    for (auto& pass : _framePasses) pass->Execute(context);
 
-    // ---- the screen image onto the frame, then the overlay ----
-    if (screen != frame) {
-        screen->ResolveAntiAliasing();
-        const GLuint read = screen->ResolvedFramebuffer(), draw = frame->Framebuffer();
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, read);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, draw);
-        glBlitFramebuffer(0, 0, screen->width(), screen->height(), 0, 0, frame->width(), frame->height(), GL_COLOR_BUFFER_BIT,
-                          screen->width() == frame->width() ? GL_NEAREST : GL_LINEAR);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, frame->Framebuffer());
-    glViewport(0, 0, frame->width(), frame->height());
-
-    if (!_overlays.empty() && gpu.ui) {
-        UiBatch batch({float(frame->width()), float(frame->height())});
-        for (auto& overlay : std::vector<Overlay>(_overlays)) overlay.submit(batch);
-        const auto& quads = batch.quads();
-        _stats.overlayQuads = int(quads.size());
-        const Shader::Program* p = gpu.ui->GetProgram(0);
-        if (p && !quads.empty()) {
-            gpu.uiVertices.resize(quads.size() * 4 * 8);
-            gpu.uiIndices.resize(quads.size() * 6);
-            for (size_t q = 0; q < quads.size(); ++q) {
-                const UiBatch::Quad& quad = quads[q];
-                for (int k = 0; k < 4; ++k) {
-                    float* v = &gpu.uiVertices[(q * 4 + size_t(k)) * 8];
-                    v[0] = quad.positions[k].x; v[1] = quad.positions[k].y;
-                    v[2] = quad.uvs[k].x; v[3] = quad.uvs[k].y;
-                    v[4] = quad.color.r; v[5] = quad.color.g; v[6] = quad.color.b; v[7] = quad.color.a;
-                }
-                const uint32_t base = uint32_t(q * 4);
-                // Corners run bottom-left, bottom-right, top-right, top-left: clockwise on screen.
-                const uint32_t idx[6] = {base, base + 3, base + 2, base, base + 2, base + 1};
-                std::copy(std::begin(idx), std::end(idx), &gpu.uiIndices[q * 6]);
-            }
-            glBindVertexArray(gpu.uiVao);
-            glBindBuffer(GL_ARRAY_BUFFER, gpu.uiVbo);
-            const size_t vbytes = gpu.uiVertices.size() * sizeof(float), ibytes = gpu.uiIndices.size() * sizeof(uint32_t);
-            if (vbytes > gpu.uiVboCapacity) {
-                gpu.uiVboCapacity = vbytes * 2;
-                glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(gpu.uiVboCapacity), nullptr, GL_STREAM_DRAW);
-            }
-            glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vbytes), gpu.uiVertices.data());
-            if (ibytes > gpu.uiIboCapacity) {
-                gpu.uiIboCapacity = ibytes * 2;
-                glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(gpu.uiIboCapacity), nullptr, GL_STREAM_DRAW);
-            }
-            glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(ibytes), gpu.uiIndices.data());
-
-            gpu.screenParams = {float(frame->width()), float(frame->height()), 1.0f / float(frame->width()), 1.0f / float(frame->height())};
-            ++gpu.cameraStamp;
-            gpu.UseProgram(*p);
-            gpu.SetBlend(Shader::Blend::Alpha);
-            gpu.SetDepth(false, false);
-            gpu.SetCull(Shader::Cull::Off);
-            int mainTexUnit = -1;
-            const int mainTex = Shader::PropertyToID("_MainTex");
-            for (const Shader::Uniform& u : p->uniforms)
-                if (u.propertyId == mainTex) mainTexUnit = u.textureUnit;
-            const auto& clips = batch.clipRects();
-            size_t start = 0;
-            while (start < quads.size()) {
-                size_t end = start + 1;
-                while (end < quads.size() && quads[end].texture == quads[start].texture && quads[end].clip == quads[start].clip) ++end;
-                if (mainTexUnit >= 0) gpu.BindTexture(mainTexUnit, quads[start].texture);
-                glActiveTexture(GL_TEXTURE0);
-                if (quads[start].clip >= 0) {
-                    const Rect& c = clips[size_t(quads[start].clip)];
-                    glEnable(GL_SCISSOR_TEST);
-                    glScissor(int(std::floor(c.x)), int(std::floor(c.y)), int(std::ceil(c.width)), int(std::ceil(c.height)));
-                } else {
-                    glDisable(GL_SCISSOR_TEST);
-                }
-                glDrawElements(GL_TRIANGLES, GLsizei((end - start) * 6), GL_UNSIGNED_INT,
-                               reinterpret_cast<const void*>(start * 6 * sizeof(uint32_t)));
-                ++_stats.drawCalls;
-                start = end;
-            }
-            glDisable(GL_SCISSOR_TEST);
-            glBindVertexArray(0);
-        }
-    }
     frame->MarkRendered();
     glBindVertexArray(0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -10,17 +10,20 @@
 namespace engine {
 
 class Camera;
+class FramePass;
 class Light;
 class RenderFeature;
+class RenderTexture;
 class Renderer;
 class Scene;
 class UiBatch;
 
 /// Renders one scene each frame (the Render phase): culls every renderer against every camera
-/// and sends the visibility callbacks, then, when there is a GL context, draws the shadow map of
-/// the main light, each camera in order of depth (opaque queue front to back, then the
-/// transparent queue back to front, with the passes of the render features), scales the screen
-/// image to the frame, and draws the overlay (UiBatch) on top. Headless runs only cull.
+/// and sends the visibility callbacks, then, when there is a GL context, runs its frame passes:
+/// the shadow map of the main light; each camera in order of depth, as the passes its render
+/// features enqueue (the pipeline's own forward feature first: clear, opaque queue front to back,
+/// opaque copy, transparent queue back to front); the screen image blitted to the frame; the
+/// overlay (UiBatch) on top. Headless runs only cull.
 /// Made on first use: scene.Service<RenderPipeline>().
 class RenderPipeline final : public SceneService {
 public:
@@ -80,7 +83,9 @@ private:
     std::vector<Renderer*> _renderers;
     std::vector<Camera*> _cameras;
     std::vector<Light*> _lights;
+    std::shared_ptr<RenderFeature> _forward;
     std::vector<std::shared_ptr<RenderFeature>> _features;
+    std::vector<std::unique_ptr<FramePass>> _framePasses;
     std::vector<Overlay> _overlays;
     int _nextOverlayId = 1;
     Stats _stats;
@@ -89,6 +94,10 @@ private:
     std::vector<uint8_t> _seen;   ///< per renderer: seen by some camera this frame
     std::vector<Bounds> _bounds;  ///< per renderer: world bounds this frame
     std::unique_ptr<Gpu> _gpu;
+
+    /// The image screen cameras draw into this frame (scaled or multisampled as the quality
+    /// settings say), cleared; null when the frame target cannot be made.
+    RenderTexture* BeginFrame(int screenW, int screenH, RenderTexture& frame);
 };
 
 } // namespace engine

@@ -4,7 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Gl.h"
-#include "engine/render/PixelImage.h"
+#include "engine/platform/PixelImage.h"
 
 namespace engine {
 

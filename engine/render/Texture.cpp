@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "engine/render/Gl.h"
-#include "engine/render/PixelImage.h"
+#include "engine/platform/PixelImage.h"
 
 namespace engine {
 

@@ -5,7 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Input.h"
+#include "engine/platform/Input.h"
 #include "engine/vcam/ImpulseSource.h"
 #include "engine/vcam/TargetGroup.h"
 #include "engine/vcam/VirtualCamera.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/reflect/TypeRegistry.h"
-#include "engine/render/Input.h"
+#include "engine/platform/Input.h"
 #include "game/flow/Data.h"
 #include "game/flow/Level.h"
 

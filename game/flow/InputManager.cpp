@@ -3,7 +3,7 @@
 #include "engine/canvas/EventSystem.h"
 #include "engine/core/Scene.h"
 #include "engine/reflect/TypeRegistry.h"
-#include "engine/render/Input.h"
+#include "engine/platform/Input.h"
 #include "game/flow/Data.h"
 
 REFLECT_COMPONENT(InputManager) {}

@@ -5,7 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
 #include "engine/reflect/TypeRegistry.h"
-#include "engine/render/Input.h"
+#include "engine/platform/Input.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "game/camera/LevelCamera.h"
 #include "game/flow/Data.h"

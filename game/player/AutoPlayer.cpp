@@ -10,7 +10,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Input.h"
+#include "engine/platform/Input.h"
 #include "game/flow/Data.h"
 #include "game/flow/GameData.h"
 #include "game/flow/Level.h"

@@ -7,7 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Input.h"
+#include "engine/platform/Input.h"
 #include "engine/resources/Resources.h"
 #include "game/flow/Data.h"
 #include "game/flow/GameData.h"

@@ -3,7 +3,7 @@
 #include "engine/canvas/CanvasSystem.h"
 #include "engine/canvas/EventSystem.h"
 #include "engine/canvas/RectTransform.h"
-#include "engine/render/Input.h"
+#include "engine/platform/Input.h"
 #include "kit/sdk/AdStandInOverlay.h"
 #include "tests/kit/KitFixture.h"
 

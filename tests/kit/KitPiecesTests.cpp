@@ -9,7 +9,7 @@
 #include "engine/canvas/Text.h"
 #include "engine/core/GameObject.h"
 #include "engine/reflect/Template.h"
-#include "engine/render/Input.h"
+#include "engine/platform/Input.h"
 #include "kit/DebugMenuBase.h"
 #include "kit/FileWriter.h"
 #include "kit/FpsView.h"

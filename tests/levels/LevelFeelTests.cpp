@@ -14,7 +14,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/reflect/Template.h"
-#include "engine/render/Input.h"
+#include "engine/platform/Input.h"
 #include "engine/resources/Resources.h"
 #include "game/flow/Data.h"
 #include "game/flow/UserData.h"

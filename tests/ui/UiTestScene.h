@@ -19,7 +19,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Device.h"
-#include "engine/render/Input.h"
+#include "engine/platform/Input.h"
 #include "engine/reflect/Template.h"
 #include "engine/resources/Resources.h"
 #include "game/flow/Data.h"

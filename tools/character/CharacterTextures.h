@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/core/Vector2.h"
-#include "engine/render/PixelImage.h"
+#include "engine/platform/PixelImage.h"
 
 namespace character {
 

@@ -10,14 +10,15 @@
 #include "engine/physics/Physics.h"
 #include "engine/reflect/Template.h"
 #include "engine/render/Camera.h"
-#include "engine/render/PixelImage.h"
+#include "engine/platform/PixelImage.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/RenderPipeline.h"
-#include "engine/render/Window.h"
+#include "engine/platform/Window.h"
+#include "engine/render/FramePresenter.h"
 #include "engine/resources/Resources.h"
 #include "game/player/ActiveRagdoll.h"
 
@@ -29,6 +30,7 @@ bool RenderPreview(const std::filesystem::path& png, std::string& error) {
     options.offscreen = true;
     options.width = 720;
     options.height = 540;
+    options.graphics = &engine::FramePresenter::instance();
     auto window = engine::Window::Open(options);
     if (!window) {
         error = "no GL context for the preview";

@@ -9,7 +9,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Device.h"
-#include "engine/render/Input.h"
+#include "engine/platform/Input.h"
 
 namespace canvas_test {
 

@@ -11,9 +11,10 @@
 #include "engine/platform/Device.h"
 #include "engine/reflect/Template.h"
 #include "engine/render/Camera.h"
-#include "engine/render/PixelImage.h"
+#include "engine/platform/PixelImage.h"
 #include "engine/render/RenderPipeline.h"
-#include "engine/render/Window.h"
+#include "engine/platform/Window.h"
+#include "engine/render/FramePresenter.h"
 
 using namespace engine;
 
@@ -37,6 +38,7 @@ protected:
         options.offscreen = true;
         options.width = 108;
         options.height = 192;
+        options.graphics = &FramePresenter::instance();
         window = Window::Open(options);
     }
 

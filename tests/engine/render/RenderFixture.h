@@ -10,10 +10,11 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Device.h"
 #include "engine/render/Camera.h"
-#include "engine/render/PixelImage.h"
+#include "engine/platform/PixelImage.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderPipeline.h"
-#include "engine/render/Window.h"
+#include "engine/platform/Window.h"
+#include "engine/render/FramePresenter.h"
 
 namespace render_test {
 
@@ -32,6 +33,7 @@ protected:
         options.offscreen = true;
         options.width = 96;
         options.height = 128;
+        options.graphics = &engine::FramePresenter::instance();
         engine::Log::SetEchoToStderr(false);
         window = engine::Window::Open(options);
         engine::Log::SetEchoToStderr(true);

@@ -5,7 +5,6 @@
 
 #include "RenderFixture.h"
 #include "engine/core/Time.h"
-#include "engine/render/DemoScene.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
@@ -200,15 +199,32 @@ TEST_F(RendererTest, ChangedRegionOfAnAlphaTextureReachesTheGpu) {
 
 TEST_F(RendererTest, GpuAndCpuSkinningDrawTheSameBentMesh) {
     Device::SetScreen(96, 128, 96);
-    DemoSceneOptions options;
-    options.animate = false;
-    DemoScene demo = BuildDemoScene(*scene, options);
-    demo.sparks->Clear();
-    demo.line->SetEnabled(false);
-    for (size_t i = 1; i < demo.bones.size(); ++i) demo.bones[i]->SetLocalRotation(Quaternion::Euler(0, 0, 35));
-    demo.skinned->skinning = SkinnedMeshRenderer::Skinning::Gpu;
+    // A lit, shadowed tube of four bones, each bent 35 degrees on the last.
+    Camera& camera = AddCamera({0, 3, -9});
+    camera.transform().LookAt(Vector3{0, 2, 0});
+    GameObject& sun = scene->CreateGameObject("Sun");
+    sun.transform().SetRotation(Quaternion::Euler(52, -35, 0));
+    sun.AddComponent<Light>()->shadows = Light::Shadows::Soft;
+    GameObject& tube = scene->CreateGameObject("Tube");
+    auto* skinned = tube.AddComponent<SkinnedMeshRenderer>();
+    const int boneCount = 4;
+    const float length = 4.2f;
+    skinned->sharedMesh = CreateSkinnedTubeMesh(boneCount, length, 0.42f);
+    auto material = Material::Create("Lit");
+    material->SetColor(Color(1, 0.5f, 0.72f, 1));
+    skinned->SetSharedMaterial(material);
+    Transform* parent = &tube.transform();
+    for (int b = 0; b < boneCount; ++b) {
+        GameObject& bone = scene->CreateGameObject("Bone" + std::to_string(b), parent);
+        bone.transform().SetLocalPosition({0, b == 0 ? 0.0f : length / boneCount, 0});
+        bone.transform().SetLocalRotation(Quaternion::Euler(0, 0, b == 0 ? 0.0f : 35.0f));
+        skinned->bones.emplace_back(&bone.transform());
+        parent = &bone.transform();
+    }
+    skinned->rootBone = skinned->bones.front();
+    skinned->skinning = SkinnedMeshRenderer::Skinning::Gpu;
     PixelImage gpu = RenderFrame();
-    demo.skinned->skinning = SkinnedMeshRenderer::Skinning::Cpu;
+    skinned->skinning = SkinnedMeshRenderer::Skinning::Cpu;
     PixelImage cpu = RenderFrame();
     int different = 0;
     for (size_t i = 0; i < gpu.pixels.size(); ++i)
@@ -216,7 +232,7 @@ TEST_F(RendererTest, GpuAndCpuSkinningDrawTheSameBentMesh) {
     EXPECT_LT(different, int(gpu.pixels.size() / 200));
     // And the bent tube is not where the straight one would be: its tip leans toward -x.
     Mesh posed;
-    demo.skinned->BakeMesh(posed);
+    skinned->BakeMesh(posed);
     EXPECT_LT(posed.bounds().center.x, -0.5f);
 }
 

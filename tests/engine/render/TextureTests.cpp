@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
-#include "engine/render/PixelImage.h"
+#include "engine/platform/PixelImage.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/Texture.h"
 #include "engine/resources/Resources.h"

@@ -5,8 +5,9 @@
 
 #include "RenderFixture.h"
 #include "engine/app/Application.h"
+#include "engine/app/WindowHost.h"
 #include "engine/render/GraphicsDevice.h"
-#include "engine/render/Input.h"
+#include "engine/platform/Input.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Primitives.h"
@@ -52,7 +53,9 @@ TEST_F(WindowTest, OffscreenRunWritesItsLastFrameAsAScreenshotAtExit) {
         options.fixedDt = 1.0f / 60.0f;
         options.screenshot = shot;
         options.offline = true;
+        Application::SetHostFactory(OpenWindowHost);
         Application app(options);
+        Application::SetHostFactory(nullptr);
         ASSERT_NE(app.host(), nullptr);
         EXPECT_TRUE(GraphicsDevice::available());
         EXPECT_EQ(app.host()->screenSize(), Vector2(540, 960));

@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-#include "engine/render/Input.h"
+#include "engine/platform/Input.h"
 #include "game/flow/DebugManager.h"
 #include "game/flow/FlowTestScene.h"
 

@@ -6,7 +6,7 @@
 #include "engine/canvas/Canvas.h"
 #include "engine/canvas/Image.h"
 #include "engine/canvas/RectTransform.h"
-#include "engine/render/Input.h"
+#include "engine/platform/Input.h"
 #include "game/flow/FlowTestScene.h"
 #include "game/flow/InputManager.h"
 #include "ui/UiButton.h"

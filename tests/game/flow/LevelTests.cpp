@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/Physics.h"
-#include "engine/render/Input.h"
+#include "engine/platform/Input.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "game/flow/FlowTestScene.h"
 #include "ui/UiSettingWindow.h"

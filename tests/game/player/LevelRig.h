@@ -22,7 +22,7 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/platform/Device.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Input.h"
+#include "engine/platform/Input.h"
 #include "engine/vcam/ImpulseSource.h"
 #include "engine/vcam/TargetGroup.h"
 #include "game/camera/LevelCamera.h"

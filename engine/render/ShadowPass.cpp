@@ -1,0 +1,121 @@
+#include "engine/render/ShadowPass.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+namespace {
+
+// The camera shadows are fitted to: the main camera, else the first that draws to the screen.
+const Camera* ShadowViewer(const std::vector<Camera*>& cameras) {
+    if (const Camera* main = Camera::main()) return main;
+    for (const Camera* c : cameras)
+        if (c && !c->targetTexture) return c;
+    return nullptr;
+}
+
+} // namespace
+
+void ShadowPass::Execute(FrameContext& frame) {
+    RenderPipeline::Gpu& gpu = frame.gpu;
+    gpu.shadowsOn = false;
+    const Light* light = frame.light;
+    const Camera* viewer = ShadowViewer(frame.cameras);
+    const int shadowRes = QualitySettings::shadowResolution();
+    const bool wanted = light && light->shadows != Light::Shadows::None && shadowRes > 0 && viewer && gpu.shadowCaster;
+    if (wanted) gpu.EnsureShadowMap(shadowRes);
+    if (wanted && gpu.shadowTexture) {
+        const float distance = std::min(viewer->farClipPlane, std::max(QualitySettings::shadowDistance(), viewer->nearClipPlane + 0.1f));
+        Matrix4x4 invViewProj = (Matrix4x4::Perspective(viewer->fieldOfView, viewer->aspect(), viewer->nearClipPlane, distance) *
+                                 viewer->worldToCameraMatrix()).inverse();
+        if (viewer->orthographic) {
+            float h = viewer->orthographicSize, w = h * viewer->aspect();
+            invViewProj = (Matrix4x4::Ortho(-w, w, -h, h, viewer->nearClipPlane, distance) * viewer->worldToCameraMatrix()).inverse();
+        }
+        Vector3 corners[8];
+        Vector3 centre;
+        for (int i = 0; i < 8; ++i) {
+            corners[i] = invViewProj.MultiplyPoint({(i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f, (i & 4) ? 1.0f : -1.0f});
+            centre += corners[i];
+        }
+        centre /= 8;
+        float radius = 0;
+        for (const Vector3& c : corners) radius = std::max(radius, (c - centre).magnitude());
+        radius = std::ceil(radius * 4) / 4;  // a steady size keeps shadow edges from crawling
+        const Quaternion rotation = light->transform().rotation();
+        const Vector3 forward = rotation * Vector3::forward;
+        // Snap the centre to whole texels of the map in the light's plane.
+        Matrix4x4 lightToWorld = Matrix4x4::TRS(Vector3::zero, rotation, Vector3::one);
+        Matrix4x4 worldToLight = lightToWorld.inverse();
+        Vector3 lc = worldToLight.MultiplyPoint3x4(centre);
+        const float texel = 2 * radius / float(shadowRes);
+        lc.x = std::floor(lc.x / texel) * texel;
+        lc.y = std::floor(lc.y / texel) * texel;
+        // Casters between the light and the view volume must still land in the map.
+        float back = radius;
+        for (Renderer* r : frame.renderers) {
+            if (r->shadowCastingMode == Renderer::ShadowCasting::Off) continue;
+            Bounds b = r->bounds();
+            float d = Vector3::Dot(b.center, forward) - lc.z;
+            float reach = b.extents.magnitude();
+            if (d - reach < -back) back = std::min(-(d - reach), radius + 200);
+        }
+        Matrix4x4 view = Matrix4x4::Scale({1, 1, -1}) * Matrix4x4::Translate(-lc) * worldToLight;
+        Matrix4x4 proj = Matrix4x4::Ortho(-radius, radius, -radius, radius, -back, radius);
+        Matrix4x4 lightViewProj = proj * view;
+        const Matrix4x4 bias = Matrix4x4::Translate({0.5f, 0.5f, 0.5f}) * Matrix4x4::Scale({0.5f, 0.5f, 0.5f});
+        gpu.shadowMatrix = bias * lightViewProj;
+        const float depthRange = radius + back;
+        gpu.shadowParams = {Mathf::Clamp01(light->shadowStrength), light->shadowBias * 10 / std::max(depthRange, 1.0f) + 0.0005f,
+                            light->shadowNormalBias * texel, 1.0f / float(shadowRes)};
+        if (light->shadows == Light::Shadows::Hard) gpu.shadowParams.w = 0;  // no filtering taps
+
+        glBindFramebuffer(GL_FRAMEBUFFER, gpu.shadowFbo);
+        glViewport(0, 0, shadowRes, shadowRes);
+        gpu.SetDepth(true, true);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 2.0f);
+        gpu.view = view;
+        gpu.viewProj = lightViewProj;
+        gpu.cameraPosition = centre - forward * back;
+        gpu.screenParams = {float(shadowRes), float(shadowRes), 1.0f / float(shadowRes), 1.0f / float(shadowRes)};
+        ++gpu.cameraStamp;
+        Plane planes[6];
+        ExtractFrustumPlanes(lightViewProj, planes);
+        CameraView shadowView;
+        shadowView.position = gpu.cameraPosition;
+        shadowView.forward = forward;
+        shadowView.up = rotation * Vector3::up;
+        shadowView.right = rotation * Vector3::right;
+        shadowView.shadowPass = true;
+        gpu.queue.Clear();
+        for (Renderer* r : frame.renderers) {
+            if (r->shadowCastingMode == Renderer::ShadowCasting::Off) continue;
+            Bounds b = r->bounds();
+            if (!BoundsInFrustum(planes, b.center, b.extents)) continue;
+            r->CollectDraws(gpu.queue, shadowView);
+        }
+        for (const DrawItem& item : gpu.queue.items) {
+            if (item.material->renderQueue >= Shader::Transparent) continue;  // see-through things cast no shadow
+            gpu.Draw(item, gpu.shadowCaster.get());
+            ++frame.stats.shadowCasterDraws;
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        gpu.shadowsOn = true;
+    }
+    glActiveTexture(GL_TEXTURE15);
+    glBindTexture(GL_TEXTURE_2D, gpu.shadowsOn ? gpu.shadowTexture : gpu.dummyShadow);
+    glActiveTexture(GL_TEXTURE0);
+    gpu.programs.clear();  // shadow values changed after the casters' programs took them
+    ++gpu.frameStamp;
+}
+
+} // namespace engine
