@@ -78,17 +78,17 @@ void LevelPayoff::Update() {
         if (engine::Time::timeScale != _writtenScale) {
             _slowing = false;
         } else {
-            float scale = SlowMotionScale(engine::Time::unscaledTime - _slowStart);
+            float scale = SlowMotionScale(float(engine::Time::unscaledTime - _slowStart));
             engine::Time::timeScale = _writtenScale = scale;
             if (scale >= 1) _slowing = false;
         }
     }
 
     if (curtain) {
-        float opening = fadeInDuration > 0 ? 1 - Smooth((engine::Time::unscaledTime - _openStart) / fadeInDuration) : 0;
+        float opening = fadeInDuration > 0 ? 1 - Smooth(float(engine::Time::unscaledTime - _openStart) / fadeInDuration) : 0;
         float closing = 0;
         if (_killed && fadeOutDuration > 0)
-            closing = Smooth((engine::Time::time - _killTime - (kClearCountdown - fadeOutDuration)) / fadeOutDuration);
+            closing = Smooth((float(engine::Time::time - _killTime) - (kClearCountdown - fadeOutDuration)) / fadeOutDuration);
         curtain->alpha = std::max(opening, closing);
     }
 }

@@ -49,9 +49,9 @@ private:
     bool _hadLevel = false;
     bool _won = false;
     bool _killed = false;
-    float _killTime = 0;      ///< Time::time of the kill
+    double _killTime = 0;     ///< Time::time of the kill
     bool _slowing = false;
-    float _slowStart = 0;     ///< Time::unscaledTime of the kill
+    double _slowStart = 0;    ///< Time::unscaledTime of the kill
     float _writtenScale = 1;  ///< the time scale last set here
-    float _openStart = 0;     ///< Time::unscaledTime the curtain began to open
+    double _openStart = 0;    ///< Time::unscaledTime the curtain began to open
 };

@@ -36,7 +36,7 @@ void UiPraise::Show(const std::string& word) {
 
 void UiPraise::Update() {
     if (!_showing) return;
-    float t = engine::Time::unscaledTime - _start;
+    float t = float(engine::Time::unscaledTime - _start);
     float scale = popDuration > 0 ? OutBack(std::clamp(t / popDuration, 0.0f, 1.0f)) : 1;
     float fadeStart = popDuration + holdDuration;
     float fade = fadeDuration > 0 ? std::clamp((t - fadeStart) / fadeDuration, 0.0f, 1.0f) : float(t >= fadeStart);

@@ -27,5 +27,5 @@ public:
 
 private:
     bool _showing = false;
-    float _start = 0;  ///< Time::unscaledTime
+    double _start = 0;  ///< Time::unscaledTime
 };

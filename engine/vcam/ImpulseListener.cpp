@@ -21,10 +21,10 @@ REFLECT_COMPONENT(ImpulseListener) {
 Vector3 ImpulseListener::Felt(const Vector3& position) {
     auto* impulses = scene().FindService<ImpulseManager>();
     if (!impulses) return Vector3::zero;
-    const float now = Time::time;
+    const double now = Time::time;
     if (!(maxAmplitude > 0)) return impulses->DisplacementAt(position);
 
-    const float elapsed = std::max(0.0f, now - _lastTime);
+    const float elapsed = float(std::max(0.0, now - _lastTime));
     _lastTime = now;
     if (now - _lastImpulseTime >= quietTime)
         _budget = recoveryTime > 0 ? std::min(1.0f, _budget + elapsed / recoveryTime) : 1.0f;

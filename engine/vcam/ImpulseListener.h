@@ -34,8 +34,8 @@ public:
 private:
     float _budget = 1;
     uint64_t _lastSeen = 0;          ///< id of the newest impulse given a weight
-    float _lastTime = 0;             ///< Time::time of the last Felt
-    float _lastImpulseTime = -1e9f;  ///< Time::time a new impulse was last seen
+    double _lastTime = 0;             ///< Time::time of the last Felt
+    double _lastImpulseTime = -1e9;   ///< Time::time a new impulse was last seen
     std::vector<std::pair<uint64_t, float>> _weights;  ///< impulse id → the share of it felt
 };
 

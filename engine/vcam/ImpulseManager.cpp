@@ -4,7 +4,7 @@
 
 namespace engine {
 
-void ImpulseManager::DropFinished(float now) {
+void ImpulseManager::DropFinished(double now) {
     std::erase_if(_impulses, [now](const Impulse& i) { return now - i.startTime >= i.definition.duration(); });
 }
 
@@ -14,13 +14,13 @@ void ImpulseManager::Add(const Vector3& origin, const Vector3& velocity, const I
     _impulses.push_back({_nextId++, origin, velocity, definition, Time::time});
 }
 
-const std::vector<ImpulseManager::Impulse>& ImpulseManager::Live(float now) {
+const std::vector<ImpulseManager::Impulse>& ImpulseManager::Live(double now) {
     DropFinished(now);
     return _impulses;
 }
 
-Vector3 ImpulseManager::Impulse::DisplacementAt(const Vector3& position, float now) const {
-    return definition.Displacement(velocity, now - startTime) * definition.DistanceFactor(Vector3::Distance(position, origin));
+Vector3 ImpulseManager::Impulse::DisplacementAt(const Vector3& position, double now) const {
+    return definition.Displacement(velocity, float(now - startTime)) * definition.DistanceFactor(Vector3::Distance(position, origin));
 }
 
 float ImpulseManager::Impulse::PeakAt(const Vector3& position) const {
@@ -29,7 +29,7 @@ float ImpulseManager::Impulse::PeakAt(const Vector3& position) const {
 }
 
 Vector3 ImpulseManager::DisplacementAt(const Vector3& position) {
-    float now = Time::time;
+    double now = Time::time;
     DropFinished(now);
     Vector3 sum;
     for (const Impulse& i : _impulses) sum += i.DisplacementAt(position, now);

@@ -30,18 +30,18 @@ public:
         Vector3 origin;
         Vector3 velocity;
         ImpulseDefinition definition;
-        float startTime;
+        double startTime;  ///< Time::time
 
         /// The offset felt at `position` at scaled time `now`.
-        Vector3 DisplacementAt(const Vector3& position, float now) const;
+        Vector3 DisplacementAt(const Vector3& position, double now) const;
         /// The largest offset it gives at `position` over its life, world units.
         float PeakAt(const Vector3& position) const;
     };
     /// The live impulses, oldest first, after forgetting those finished by `now`.
-    const std::vector<Impulse>& Live(float now);
+    const std::vector<Impulse>& Live(double now);
 
 private:
-    void DropFinished(float now);
+    void DropFinished(double now);
 
     std::vector<Impulse> _impulses;
     uint64_t _nextId = 1;
