@@ -1,5 +1,12 @@
 #include "game/flow/LevelManager.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <typeindex>
 
 #include "engine/core/GameObject.h"
@@ -71,6 +78,7 @@ std::shared_ptr<const engine::Template> LevelManager::GetLevelPrefab(int levelIn
     for (int tried = 0; tried < count; ++tried) {
         const std::string& path = levelTablePaths[size_t(((levelIndex - 1) % count + count) % count)];
         if (auto prefab = LoadLevelTemplate(path)) return prefab;
+        if (levelIndex == std::numeric_limits<int>::max()) break;
         ++levelIndex;
         Data::user->level = levelIndex;
     }
@@ -78,6 +86,22 @@ std::shared_ptr<const engine::Template> LevelManager::GetLevelPrefab(int levelIn
     engine::Log::Error("[LevelManager.GetLevelPrefab] level table \"" + levelTableName +
                        "\" names no existing level template under \"Levels/\"");
     return nullptr;
+}
+
+std::string LevelManager::DescribeLoadProblem(const std::string& path) {
+    std::optional<std::filesystem::path> file = engine::Resources::Locate(path, {".json"});
+    if (!file) return "there is no level template " + path + ".json";
+    // Parsed afresh: a failed load is reported only once, and the author wants it again.
+    std::ifstream in(*file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string problem;
+    engine::LogCapture log;
+    auto parsed = engine::Template::Parse(text.str(), path, file->string());
+    for (const auto& m : log.messages())
+        if (m.level == engine::Log::Level::Error) problem += (problem.empty() ? "" : "\n") + m.text;
+    if (problem.empty() && !(parsed && RootCarriesLevel(parsed->root))) problem = path + ": its root has no Level component";
+    return problem;
 }
 
 std::string LevelManager::PathOf(int levelNumber) const {
@@ -93,6 +117,17 @@ void LevelManager::StartLevel() {
         firstLoad = false;
         level = FindLevelInScene(scene());
     }
+    loadProblem.clear();
+    if (!level && Data::game->editorRun) {
+        // An author wants to see what is wrong with the level, not the next one in its place.
+        const std::string path = PathOf(Data::user->level);
+        if (!LoadLevelTemplate(path)) loadProblem = DescribeLoadProblem(path);
+        if (!loadProblem.empty()) {
+            engine::Log::Error("[LevelManager.StartLevel] " + loadProblem);
+            Data::level = nullptr;
+            return;
+        }
+    }
     if (!level) {
         if (auto prefab = GetLevelPrefab(Data::user->level)) {
             if (engine::GameObject* object = engine::Instantiate(*prefab, &transform(), &scene())) {
@@ -106,8 +141,9 @@ void LevelManager::StartLevel() {
 }
 
 void LevelManager::DebugSetLevel(UserData& user, int add) {
-    int sum = user.level + add;
-    user.level = sum < 2 ? 1 : sum;
+    // Held inside 1..the largest level rather than overflowing at either end.
+    int64_t sum = int64_t(user.level) + add;
+    user.level = sum < 2 ? 1 : int32_t(std::min<int64_t>(sum, std::numeric_limits<int32_t>::max()));
     user.Save();
     const int count = transform().childCount();
     if (count == 0) return;

@@ -41,11 +41,16 @@ public:
     /// Target frame rate 60, culture "en-US", solver iterations 6, then start-up runs at once
     /// up to its first wait.
     void OnEnable() override;
+    /// Stops listening for the end of the run.
+    void OnDestroy() override;
     /// Refreshes the pointer record (once start-up has finished) and advances the main routine.
     void Update() override;
 
     /// One level, from its start to the end of the advertisement or window that follows it.
     engine::Routine CoStartLevel();
+    /// Set from outside (the level-file watcher): load the level again at the next frame, also
+    /// from the error screen of a level that did not load.
+    bool reloadLevel = false;
     /// Logs the names of every level template under "Levels", one per line. A diagnostic.
     void LogAllLevels();
 
@@ -59,6 +64,8 @@ public:
 
 private:
     engine::Routine CoInitialize();
+    /// Editor runs: the screen of a level that did not load, until R, F or D (or reloadLevel).
+    engine::Routine CoShowLevelError();
 
     engine::Ref<InputManager> _input;
     engine::Ref<LevelManager> _level;
@@ -68,4 +75,6 @@ private:
     engine::Ref<Tovik::ScalabilityAdWrapper> _adWrapper;
     engine::Ref<DebugManager> _debug;
     std::unique_ptr<ManualCoroutine> _coroutine;
+    /// The Application's handler that writes the save when a termination signal ends the run; 0: none.
+    int _terminateHandler = 0;
 };
