@@ -1,4 +1,6 @@
 #include <exception>
+#include <iostream>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 #include <string>
@@ -9,9 +11,11 @@
 #include "engine/app/WindowHost.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/reflect/ModuleRegistration.h"
 #include "engine/reflect/Template.h"
 #include "engine/resources/Resources.h"
 #include "game/flow/DebugManager.h"
+#include "game/flow/LevelChecker.h"
 #include "game/flow/UserData.h"
 #include "game/player/AutoPlayer.h"
 #include "game/player/SolutionPlayer.h"
@@ -31,9 +35,26 @@ bool ApplyStartLevel(int level) {
     }
 }
 
+// --check: every problem of every level of the chosen tables, one line each; 1 when there is any.
+int CheckLevels(const engine::AppOptions& options, const std::vector<std::string>& tables) {
+    LevelChecker checker;
+    checker.assetDirs = options.assetDirs;
+    std::vector<std::string> names = tables.empty() ? checker.TableNames() : tables;
+    int problems = 0;
+    for (const std::string& table : names) {
+        for (const LevelChecker::Problem& problem : checker.CheckTable(table)) {
+            std::cout << problem.ToString() << "\n";
+            ++problems;
+        }
+    }
+    std::cout << (problems ? std::to_string(problems) + " problem(s) in " : "No problems in ") << names.size() << " level table(s)\n";
+    return problems ? 1 : 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    RegisterLinkedModules();
     engine::CommandLine commandLine;
     std::string demoSceneName;
     CLI::Option* demoScene =
@@ -43,7 +64,15 @@ int main(int argc, char** argv) {
     bool playSolution = false;
     commandLine.app().add_flag("--play-solution", playSolution,
                                "Play the level's solution file (Levels/<name>.solution); exit 0 when it clears the level, 1 when not");
+    bool check = false;
+    std::vector<std::string> levelTables;
+    commandLine.app().add_flag("--check", check, "Check every level of the level tables, print one line per problem, exit 1 if any");
+    commandLine.app().add_option("--level-table", levelTables, "With --check: the table to check (repeatable; default every table)")->type_name("NAME");
     if (auto exitCode = commandLine.Parse(argc, argv)) return *exitCode;
+    if (check) {
+        engine::Log::SetEchoToStderr(false);
+        return CheckLevels(commandLine.options(), levelTables);
+    }
     // Checked before any window opens, so a mistyped name fails fast.
     const demo::DemoScene* chosenDemo = nullptr;
     if (demoScene->count()) {

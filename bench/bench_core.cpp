@@ -24,7 +24,7 @@ struct Spinner : Component {
     float speed = 1;
     Ref<Transform> pivot;
 };
-REFLECT_COMPONENT(Spinner) { type.Field("speed", &Spinner::speed).Field("pivot", &Spinner::pivot); }
+REFLECT_LOCAL_COMPONENT(Spinner) { type.Field("speed", &Spinner::speed).Field("pivot", &Spinner::pivot); }
 
 void RunFrame(Scene& scene) {
     Time::BeginFrame(1.0f / 60);

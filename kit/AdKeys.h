@@ -32,7 +32,7 @@ public:
     static std::shared_ptr<const AdKeys> Instantiate();
 
     using Factory = std::function<std::shared_ptr<const AdKeys>()>;
-    /// Registers a derived class under its name (from a static initialiser of its .cpp).
+    /// Registers a derived class under its name (the kit's Registration.cpp does it at start-up).
     static bool Register(std::string name, Factory factory);
     /// Replaces the registered classes (tests); an empty factory leaves none.
     static void OverrideForTests(Factory factory);

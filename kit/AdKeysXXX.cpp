@@ -6,9 +6,6 @@
 namespace Tovik {
 
 namespace {
-[[maybe_unused]] const bool registered =
-    AdKeys::Register("AdKeysXXX", [] { return std::make_shared<const AdKeysXXX>(); });
-
 std::optional<std::string> Read(const nlohmann::json& section, const char* key) {
     auto it = section.find(key);
     if (it == section.end() || it->is_null()) return std::nullopt;

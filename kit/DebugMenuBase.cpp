@@ -7,8 +7,6 @@
 #include "engine/core/Time.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/resources/Resources.h"
-#include "game/flow/Data.h"
-#include "game/flow/Level.h"
 #include "kit/KitButton.h"
 #include "kit/KitSettings.h"
 #include "kit/SystemService.h"
@@ -44,8 +42,8 @@ void DebugMenuBase::ManualStart(HyperCasual::SystemService* service) {
         };
     if (KitButton* b = closeButton.get()) b->onClick = [this] { Hide(); };
     if (KitButton* b = nextButton.get())
-        b->onClick = [] {
-            if (Level* level = Data::level.get()) level->clearLevel = true;
+        b->onClick = [this] {
+            if (systemService && systemService->onDebugClearLevel) systemService->onDebugClearLevel();
         };
     if (engine::Text* t = testGroupText.get()) {
         std::string lines;

@@ -98,6 +98,9 @@ public:
     engine::Ref<engine::Transform> canvasTransform;
     std::shared_ptr<const engine::Template> debugMenuPrefab;
     engine::Ref<AdService> adService;
+    /// What the debug menu's clear button does; the game sets it (it clears the running level),
+    /// so the kit knows nothing of levels.
+    std::function<void()> onDebugClearLevel;
 
     // ---- run-time state ----
     std::unique_ptr<SaveData> saveData;                  ///< null until ManualStart has a record

@@ -143,14 +143,13 @@ struct ClipParser {
     }
 };
 
-[[maybe_unused]] const bool g_clipLoaderRegistered = [] {
+} // namespace
+
+void AnimationClip::RegisterLoader() {
     Resources::RegisterLoader<AnimationClip>({".json"}, [](const ResourceFile& f) {
         return AnimationClip::Parse(f.ReadAll(), f.resourcePath, f.file.string());
     });
-    return true;
-}();
-
-} // namespace
+}
 
 float AnimationClip::WrapTime(float time) const {
     if (!(length > 0)) return 0;

@@ -69,6 +69,8 @@ public:
     Vector3 SamplePosition(const Track& track, float time) const;
 
     /// Reads the JSON form; on bad data logs one error naming `file` and the JSON path, and returns null.
+    /// Registers the loader of .json AnimationClip resources (the animation module does it at start-up).
+    static void RegisterLoader();
     static std::shared_ptr<const AnimationClip> Parse(std::string_view text, std::string resourcePath, std::string file);
 };
 

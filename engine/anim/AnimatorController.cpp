@@ -189,14 +189,13 @@ struct ControllerParser {
     }
 };
 
-[[maybe_unused]] const bool g_controllerLoaderRegistered = [] {
+} // namespace
+
+void AnimatorController::RegisterLoader() {
     Resources::RegisterLoader<AnimatorController>({".json"}, [](const ResourceFile& f) {
         return AnimatorController::Parse(f.ReadAll(), f.resourcePath, f.file.string());
     });
-    return true;
-}();
-
-} // namespace
+}
 
 int AnimatorController::FindState(std::string_view name) const {
     for (size_t i = 0; i < states.size(); ++i)

@@ -75,6 +75,8 @@ public:
 
     /// Reads the JSON form, loading the clips it names; on bad data logs one error naming `file`
     /// and the JSON path, and returns null.
+    /// Registers the loader of .json AnimatorController resources (the animation module does it at start-up).
+    static void RegisterLoader();
     static std::shared_ptr<const AnimatorController> Parse(std::string_view text, std::string resourcePath, std::string file);
 };
 

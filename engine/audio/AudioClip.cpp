@@ -13,7 +13,6 @@
 namespace engine {
 
 namespace {
-[[maybe_unused]] bool g_loaderRegistered = (AudioClip::RegisterLoader(), true);
 
 int16_t ToPcm(float v) { return int16_t(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f)); }
 } // namespace

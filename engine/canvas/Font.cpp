@@ -42,7 +42,6 @@ struct LeakCheckPause {
 
 uint64_t GlyphKey(char32_t c, int size) { return (uint64_t(c) << 16) | uint64_t(size & 0xffff); }
 
-[[maybe_unused]] bool g_loaderRegistered = (Font::RegisterLoader(), true);
 } // namespace
 
 struct Font::Impl {

@@ -12,7 +12,6 @@
 namespace engine {
 
 namespace {
-[[maybe_unused]] bool g_loaderRegistered = (Sprite::RegisterLoader(), true);
 
 // Reads the optional settings file beside a picture. False (logged) when it exists but is wrong.
 bool ReadSettings(const std::filesystem::path& file, Sprite& sprite) {

@@ -28,9 +28,9 @@ std::shared_ptr<const PhysicMaterial> LoadMaterial(const ResourceFile& file) {
     return material;
 }
 
-[[maybe_unused]] const bool g_loaderRegistered =
-    (Resources::RegisterLoader<PhysicMaterial>({".json"}, LoadMaterial), true);
 } // namespace
+
+void PhysicMaterial::RegisterLoader() { Resources::RegisterLoader<PhysicMaterial>({".json"}, LoadMaterial); }
 
 float PhysicMaterial::CombineValues(float a, Combine modeA, float b, Combine modeB) {
     switch (std::max(modeA, modeB)) {

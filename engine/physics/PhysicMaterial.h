@@ -13,6 +13,9 @@ public:
     /// modes, the later one in this list wins.
     enum class Combine { Average, Minimum, Multiply, Maximum };
 
+    /// Registers the loader of .json material resources (the physics module does it at start-up).
+    static void RegisterLoader();
+
     std::string name;
     float dynamicFriction = 0.6f;  ///< friction coefficient while sliding
     float staticFriction = 0.6f;   ///< friction coefficient at rest

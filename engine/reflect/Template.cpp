@@ -121,7 +121,6 @@ struct Parser {
     }
 };
 
-[[maybe_unused]] const bool g_loaderRegistered = (Template::RegisterLoader(), true);
 
 } // namespace
 

@@ -69,7 +69,7 @@ public:
     /// Parses and checks a template; on failure logs one error naming the file, the JSON path
     /// and the problem, and returns null.
     static std::shared_ptr<const Template> Parse(std::string_view text, std::string resourcePath, std::string file);
-    /// Registers the loader with Resources (done once at start-up, automatically).
+    /// Registers the loader with Resources (the reflection module does it at start-up).
     static void RegisterLoader();
 };
 

@@ -17,9 +17,6 @@ Registry& GetRegistry() {
     static Registry registry;
     return registry;
 }
-
-// The engine's own Transform is registered here so that trees holding it clone without a special case.
-const ComponentType& g_transformType = ComponentRegistry::Register<Transform>(nullptr);
 } // namespace
 
 const ComponentType& ComponentRegistry::Add(std::unique_ptr<ComponentType> type) {

@@ -135,8 +135,10 @@ private:
 /// Every component type that templates can name, by its class name.
 class ComponentRegistry {
 public:
+    /// Registers T once; a second call returns the first registration.
     template <class T>
     static const ComponentType& Register(void (*reflect)(TypeBuilder<T>&)) {
+        if (const ComponentType* known = Find(typeid(T))) return *known;
         auto type = std::make_unique<ComponentType>(ComponentType{TypeName<T>(), typeid(T), {}, {}, 0, 0, false, typeid(void), {}, {}});
         if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
             type->create = [] { return std::unique_ptr<Component>(new T()); };
@@ -160,16 +162,30 @@ private:
 
 #define ENGINE_REFLECT_CONCAT_(a, b) a##b
 #define ENGINE_REFLECT_CONCAT(a, b) ENGINE_REFLECT_CONCAT_(a, b)
-#define ENGINE_REFLECT_IMPL_(T, fn)                                                                          \
-    static void fn(::engine::TypeBuilder<T>& type);                                                          \
-    [[maybe_unused]] static const ::engine::ComponentType& ENGINE_REFLECT_CONCAT(fn, _type) =                \
-        ::engine::ComponentRegistry::Register<T>(&fn);                                                       \
-    static void fn([[maybe_unused]] ::engine::TypeBuilder<T>& type)
 
-/// Registers a component type for templates, cloning and Invoke. Use once, in the type's .cpp:
+/// Declares the fields and methods of a component type. Use once, in the type's .cpp, in the type's
+/// namespace:
 ///
 ///     REFLECT_COMPONENT(PlayerHand) { type.Field("radius", &PlayerHand::radius); }
-#define REFLECT_COMPONENT(T) ENGINE_REFLECT_IMPL_(T, ENGINE_REFLECT_CONCAT(ReflectComponent_, __LINE__))
+///
+/// The type is known to templates once its module's Registration.cpp says REGISTER_COMPONENT(PlayerHand).
+#define REFLECT_COMPONENT(T) void ReflectComponent([[maybe_unused]] ::engine::TypeBuilder<T>& type)
+
+/// Registers a component type inside a module's registration function. The function must sit in the
+/// namespace where the type's REFLECT_COMPONENT is written.
+#define REGISTER_COMPONENT(T)                                                                                \
+    do {                                                                                                     \
+        void ReflectComponent(::engine::TypeBuilder<T>&);                                                    \
+        ::engine::ComponentRegistry::Register<T>(&ReflectComponent);                                         \
+    } while (false)
+
+/// REFLECT_COMPONENT for a type that belongs to one program (a test or a benchmark): it registers
+/// itself when the program starts.
+#define REFLECT_LOCAL_COMPONENT(T)                                                                           \
+    void ReflectComponent(::engine::TypeBuilder<T>& type);                                                   \
+    [[maybe_unused]] static const ::engine::ComponentType& ENGINE_REFLECT_CONCAT(g_localComponent_, __LINE__) = \
+        ::engine::ComponentRegistry::Register<T>(&ReflectComponent);                                         \
+    void ReflectComponent([[maybe_unused]] ::engine::TypeBuilder<T>& type)
 
 } // namespace engine
 

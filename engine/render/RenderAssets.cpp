@@ -1,4 +1,4 @@
-// Loaders of the render module's assets, registered with Resources at start-up:
+// Loaders of the render module's assets, registered with Resources by the render module:
 // shaders (.glsl), textures (.png, .jpg), materials (.mat), meshes (.mesh) and render textures
 // (.rendertexture, JSON: { "width": 256, "height": 256, "depth": 24, "antiAliasing": 1 }).
 #include <fstream>
@@ -8,6 +8,7 @@
 #include "engine/reflect/FieldCodec.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/RenderAssets.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
@@ -34,7 +35,9 @@ std::optional<std::string> ReadShaderInclude(const std::string& name) {
     return s.str();
 }
 
-const bool g_registered = [] {
+} // namespace
+
+void RegisterRenderAssetLoaders() {
     Resources::RegisterLoader<Shader>({".glsl"}, [](const ResourceFile& f) -> std::shared_ptr<const Shader> {
         std::string error;
         auto shader = Shader::Parse(f.ReadAll(), StemOf(f.resourcePath), f.file.string(), ReadShaderInclude, &error);
@@ -94,9 +97,6 @@ const bool g_registered = [] {
         rt->resourcePath = f.resourcePath;
         return rt;
     });
-    return true;
-}();
-
-} // namespace
+}
 
 } // namespace engine

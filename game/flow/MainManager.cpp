@@ -128,6 +128,9 @@ Routine MainManager::CoInitialize() {
     if (engine::Application* app = engine::Application::current()) game.editorRun = app->options().editor;
 
     Data::abTest->Set(*Data::user, levelLists);
+    _system->onDebugClearLevel = [] {
+        if (Level* level = Data::level.get()) level->clearLevel = true;
+    };
     _system->ManualStart(Data::abTest->items, [] { Data::abTest->OnAssign(); });
     Data::abTest->OnStart();
     Data::user->Save();

@@ -20,8 +20,8 @@ struct ResourcesUtilProbe : engine::Component {
 };
 struct ResourcesUtilAbsent : engine::Component {};
 
-REFLECT_COMPONENT(ResourcesUtilProbe) {}
-REFLECT_COMPONENT(ResourcesUtilAbsent) {}
+REFLECT_LOCAL_COMPONENT(ResourcesUtilProbe) {}
+REFLECT_LOCAL_COMPONENT(ResourcesUtilAbsent) {}
 
 struct ResourcesUtilTest : ::testing::Test {
     testing_support::TempDir assets;

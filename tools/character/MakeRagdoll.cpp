@@ -26,6 +26,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/platform/AtomicFile.h"
+#include "engine/reflect/ModuleRegistration.h"
 #include "engine/reflect/Template.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -182,6 +183,7 @@ void AddJoint(engine::GameObject& bone, const BoneLayout& layout, engine::Rigidb
 }  // namespace
 
 int main(int argc, char** argv) {
+    RegisterLinkedModules();
     const fs::path gameAssets = fs::path(RAGDOLL_SOURCE_DIR) / "assets";
     fs::path out = gameAssets, preview;
     for (int i = 1; i < argc; ++i) {

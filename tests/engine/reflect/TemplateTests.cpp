@@ -39,7 +39,7 @@ struct ProbeChild : Probe {
     float extra = 0;
 };
 
-REFLECT_COMPONENT(Probe) {
+REFLECT_LOCAL_COMPONENT(Probe) {
     type.Field("speed", &Probe::speed)
         .Field("lives", &Probe::lives)
         .Field("armed", &Probe::armed)
@@ -54,18 +54,18 @@ REFLECT_COMPONENT(Probe) {
         .Field("settings", &Probe::settings);
 }
 
-REFLECT_COMPONENT(ProbeChild) { type.Base<Probe>().Field("extra", &ProbeChild::extra); }
+REFLECT_LOCAL_COMPONENT(ProbeChild) { type.Base<Probe>().Field("extra", &ProbeChild::extra); }
 
 int g_wakeCount = 0;
 struct WakeCounter : Component {
     int type = 0; // a field named like the entry's own "type" key
     void Awake() override { ++g_wakeCount; }
 };
-REFLECT_COMPONENT(WakeCounter) { type.Field("type", &WakeCounter::type); }
+REFLECT_LOCAL_COMPONENT(WakeCounter) { type.Field("type", &WakeCounter::type); }
 
 // A transform of its own kind, as the canvas adds: it replaces the plain one when added.
 struct WideTransform : Transform {};
-REFLECT_COMPONENT(WideTransform) {}
+REFLECT_LOCAL_COMPONENT(WideTransform) {}
 
 struct TemplateTest : ::testing::Test {
     testing_support::TempDir assets;

@@ -25,7 +25,7 @@ public:
 
 }  // namespace
 
-REFLECT_COMPONENT(HitProbe) { type.Method("Hit", &HitProbe::Hit); }
+REFLECT_LOCAL_COMPONENT(HitProbe) { type.Method("Hit", &HitProbe::Hit); }
 
 namespace {
 
