@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scheduler.h"
 #include "engine/reflect/AssetCodec.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/render/Material.h"
@@ -35,7 +36,7 @@ void BlinkMaterial::DoFunction() { StartCoroutine(CoBlink()); }
 // hands on to the next function.
 engine::Routine BlinkMaterial::CoBlink() {
     while (true) {
-        co_yield blinkInterval;
+        co_yield engine::WaitForSeconds{blinkInterval};
         if (engine::Renderer* renderer = _renderer.get()) {
             const auto& material = counter % 2 == 1 && targetMaterial ? targetMaterial : defaultMaterial;
             if (material) renderer->SetSharedMaterial(material);

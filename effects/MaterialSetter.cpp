@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scheduler.h"
 #include "engine/reflect/AssetCodec.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/render/Material.h"
@@ -34,7 +35,7 @@ void MaterialSetter::DoFunction() { StartCoroutine(CoSet()); }
 // One routine stands for the chain of set steps; the step after the last renderer only waits.
 engine::Routine MaterialSetter::CoSet() {
     while (true) {
-        co_yield setInterval;
+        co_yield engine::WaitForSeconds{setInterval};
         if (index < 0 || size_t(index) >= _renderers.size()) co_return;
         if (engine::Renderer* renderer = _renderers[size_t(index)].get(); renderer && targetMaterial)
             renderer->SetSharedMaterial(targetMaterial);
