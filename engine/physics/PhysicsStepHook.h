@@ -33,6 +33,8 @@ public:
     virtual bool Read(const Rigidbody& body, RigidBodyState& state) const = 0;
     /// Changes the body's velocities by impulses (N·s at `worldPoint`), as ForceMode Impulse would.
     virtual void ApplyImpulse(Rigidbody& body, Vector3 impulse, Vector3 worldPoint) = 0;
+    /// Adds to the body's velocities (m/s, rad/s) at once, mass ignored.
+    virtual void ChangeVelocity(Rigidbody& body, Vector3 linear, Vector3 angular) = 0;
     /// Moves a dynamic body by `delta` (m) and turns it by `turn` (a rotation vector, rad) about its
     /// centre of mass, keeping its velocities; kinematic bodies are left alone.
     virtual void Displace(Rigidbody& body, Vector3 delta, Vector3 turn) = 0;

@@ -42,6 +42,15 @@ void BodyAccess::ApplyImpulse(Rigidbody& body, Vector3 impulse, Vector3 worldPoi
     bt.activate(true);
 }
 
+void BodyAccess::ChangeVelocity(Rigidbody& body, Vector3 linear, Vector3 angular) {
+    BodyRecord* b = Simulated(body);
+    if (!b || b->kinematic()) return;
+    btRigidBody& bt = *b->body;
+    bt.setLinearVelocity(bt.getLinearVelocity() + ToBt(linear) * bt.getLinearFactor());
+    bt.setAngularVelocity(bt.getAngularVelocity() + ToBt(angular) * bt.getAngularFactor());
+    bt.activate(true);
+}
+
 void BodyAccess::Displace(Rigidbody& body, Vector3 delta, Vector3 turn) {
     BodyRecord* b = Simulated(body);
     if (!b || b->kinematic()) return;

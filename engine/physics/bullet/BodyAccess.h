@@ -14,6 +14,7 @@ public:
 
     bool Read(const Rigidbody& body, RigidBodyState& state) const override;
     void ApplyImpulse(Rigidbody& body, Vector3 impulse, Vector3 worldPoint) override;
+    void ChangeVelocity(Rigidbody& body, Vector3 linear, Vector3 angular) override;
     void Displace(Rigidbody& body, Vector3 delta, Vector3 turn) override;
 
 private:
