@@ -20,20 +20,20 @@
 #include "game/player/AutoPlayer.h"
 #include "kit/sdk/Sdks.h"
 #include "support/DataRecords.h"
+#include "support/EngineGlobals.h"
 #include "support/TempDir.h"
 
 namespace {
 
 /// The real main scene in an editor run, headless at 60 Hz, with the bot playing the first level
 /// until it is cleared; the sound switch comes from the save file.
-class LevelSoundTest : public ::testing::Test {
+class LevelSoundTest : public ::testing::Test, private testing_support::EngineGlobalsReset {
 protected:
     testing_support::TempDir data;
     engine::LogCapture log;
     std::unique_ptr<engine::Application> app;
 
     void SetUp() override {
-        engine::Resources::SetRoots({});
         engine::PlayerPrefs::Reload();
         engine::Input::Reset();
         Tovik::Sdk::Sdks::Reset();
@@ -46,7 +46,6 @@ protected:
         testing_support::ClearDataRecords();
         engine::PlayerPrefs::Reload();
         engine::Input::Reset();
-        engine::Time::Reset();
     }
 
     /// Plays level 1 to its clear; false when it was not cleared in time.
