@@ -1,5 +1,6 @@
 // Component types of the interface screens: one REGISTER_COMPONENT line per type.
 #include "engine/reflect/TypeRegistry.h"
+#include "ui/LevelFingerHint.h"
 #include "ui/LevelUi.h"
 #include "ui/LevelUiLevelNumber.h"
 #include "ui/LevelUiRetryButton.h"
@@ -20,6 +21,7 @@
 #include "ui/UiSettingWindow.h"
 
 void RegisterUiModule() {
+    REGISTER_COMPONENT(LevelFingerHint);
     REGISTER_COMPONENT(LevelUi);
     REGISTER_COMPONENT(LevelUiLevelNumber);
     REGISTER_COMPONENT(LevelUiRetryButton);
