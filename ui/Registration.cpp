@@ -12,6 +12,7 @@
 #include "ui/UiCursor.h"
 #include "ui/UiFailLevel.h"
 #include "ui/UiHeader.h"
+#include "ui/UiLevelError.h"
 #include "ui/UiLevelNumber.h"
 #include "ui/UiManager.h"
 #include "ui/UiNextLevelWindow.h"
@@ -36,6 +37,7 @@ void RegisterUiModule() {
     REGISTER_COMPONENT(UiCursor);
     REGISTER_COMPONENT(UiFailLevel);
     REGISTER_COMPONENT(UiHeader);
+    REGISTER_COMPONENT(UiLevelError);
     REGISTER_COMPONENT(UiLevelNumber);
     REGISTER_COMPONENT(UiManager);
     REGISTER_COMPONENT(UiNextLevelWindow);
