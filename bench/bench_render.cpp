@@ -29,19 +29,32 @@ using namespace engine;
 
 namespace {
 
-// One frame of the demo in a portrait 540 x 960 frame. Arguments: extra cubes (the demo itself
-// makes 18 draw calls with its shadow pass; each cube adds two, so 141 make 300), quality level.
-void BM_DemoFrame(benchmark::State& state) {
+// An offscreen portrait window of 540 x 960 pixels; null, with the benchmark skipped, without GL.
+std::unique_ptr<Window> OpenFrameWindow(benchmark::State& state) {
     WindowOptions options;
     options.offscreen = true;
     options.width = 540;
     options.height = 960;
     options.graphics = &FramePresenter::instance();
     auto window = Window::Open(options);
-    if (!window) {
-        state.SkipWithError("no GL context");
-        return;
-    }
+    if (!window) state.SkipWithError("no GL context");
+    return window;
+}
+
+// One frame of the scene, waiting for the GPU to finish it.
+void RenderOneFrame(Scene& scene, RenderPipeline& pipeline) {
+    Time::BeginFrame(1.0f / 60.0f);
+    scene.Update();
+    scene.LateUpdate();
+    pipeline.Render();
+    GraphicsDevice::Finish();
+}
+
+// One frame of the demo in a portrait 540 x 960 frame. Arguments: extra cubes (the demo itself
+// makes 18 draw calls with its shadow pass; each cube adds two, so 141 make 300), quality level.
+void BM_DemoFrame(benchmark::State& state) {
+    auto window = OpenFrameWindow(state);
+    if (!window) return;
     QualitySettings::SetQualityLevel(int(state.range(1)));
     Time::Reset();
     Scene scene;
@@ -51,19 +64,8 @@ void BM_DemoFrame(benchmark::State& state) {
     demo::BuildShowcaseScene(scene, showcase);
     RenderPipeline& pipeline = scene.Service<RenderPipeline>();
     // The first frames compile shaders and upload meshes.
-    for (int i = 0; i < 3; ++i) {
-        Time::BeginFrame(1.0f / 60.0f);
-        scene.Update();
-        pipeline.Render();
-    }
-    GraphicsDevice::Finish();
-    for (auto _ : state) {
-        Time::BeginFrame(1.0f / 60.0f);
-        scene.Update();
-        scene.LateUpdate();
-        pipeline.Render();
-        GraphicsDevice::Finish();
-    }
+    for (int i = 0; i < 3; ++i) RenderOneFrame(scene, pipeline);
+    for (auto _ : state) RenderOneFrame(scene, pipeline);
     state.counters["drawCalls"] = pipeline.stats().drawCalls;
     state.counters["triangles"] = pipeline.stats().triangles;
     QualitySettings::SetQualityLevel(2);
@@ -142,16 +144,8 @@ void AddScreenCopy(Scene& scene) {
 }
 
 void BM_EffectFrame(benchmark::State& state) {
-    WindowOptions options;
-    options.offscreen = true;
-    options.width = 540;
-    options.height = 960;
-    options.graphics = &FramePresenter::instance();
-    auto window = Window::Open(options);
-    if (!window) {
-        state.SkipWithError("no GL context");
-        return;
-    }
+    auto window = OpenFrameWindow(state);
+    if (!window) return;
     QualitySettings::SetQualityLevel(2);
     Time::Reset();
     Scene scene;
@@ -164,20 +158,9 @@ void BM_EffectFrame(benchmark::State& state) {
     case Effect::ScreenCopy: AddScreenCopy(scene); break;
     }
     RenderPipeline& pipeline = scene.Service<RenderPipeline>();
-    for (int i = 0; i < 3; ++i) {
-        Time::BeginFrame(1.0f / 60.0f);
-        scene.Update();
-        scene.LateUpdate();
-        pipeline.Render();
-    }
-    GraphicsDevice::Finish();
-    for (auto _ : state) {
-        Time::BeginFrame(1.0f / 60.0f);
-        scene.Update();
-        scene.LateUpdate();
-        pipeline.Render();
-        GraphicsDevice::Finish();
-    }
+    // The first frames compile shaders and upload meshes.
+    for (int i = 0; i < 3; ++i) RenderOneFrame(scene, pipeline);
+    for (auto _ : state) RenderOneFrame(scene, pipeline);
     state.counters["drawCalls"] = pipeline.stats().drawCalls;
 }
 BENCHMARK(BM_EffectFrame)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,7 +1,8 @@
 #include "effects/MaterialSetter.h"
 
+#include "effects/FieldChecks.h"
+
 #include <algorithm>
-#include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -21,11 +22,7 @@ REFLECT_COMPONENT(MaterialSetter) {
 }
 
 void MaterialSetter::Awake() {
-    if (!std::isfinite(setInterval) || setInterval < 0) {
-        engine::Log::Error("[MaterialSetter] " + gameObject().name + ": setInterval must be 0 s or more, not " +
-                           std::to_string(setInterval) + "; using 0");
-        setInterval = 0;
-    }
+    setInterval = NonNegativeOrZero(setInterval, "MaterialSetter", gameObject().name, "setInterval");
     if (!targetMaterial) engine::Log::Error("[MaterialSetter] " + gameObject().name + " has no targetMaterial; nothing changes");
     if (isReverseList) std::reverse(_renderers.begin(), _renderers.end());
 }
