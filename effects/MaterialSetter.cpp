@@ -1,9 +1,8 @@
 #include "effects/MaterialSetter.h"
 
-#include "effects/FieldChecks.h"
-
 #include <algorithm>
 
+#include "effects/FieldChecks.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scheduler.h"

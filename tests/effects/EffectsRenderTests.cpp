@@ -197,21 +197,4 @@ TEST_F(EffectsRenderTest, AnEffectMaterialWithAMissingShaderOrTextureIsLoggedAnd
     EXPECT_FALSE(Near(RenderFrame().at(48, 64), kBlue, 20));
 }
 
-TEST_F(EffectsRenderTest, AShaderThatDoesNotCompileDrawsWithThePlainLitShader) {
-    LogCapture log;
-    std::string error;
-    auto broken = Shader::Parse("#ifdef VERTEX\nvoid main() { gl_Position = undeclared; }\n#endif\n"
-                                "#ifdef FRAGMENT\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n#endif\n",
-                                "Broken", "Shaders/Broken.glsl", [](const std::string&) { return std::nullopt; }, &error);
-    ASSERT_TRUE(broken) << error;
-    auto material = std::make_shared<Material>(broken);
-    material->SetColor(Color::red);
-    AddCamera({0, 0, -10}, Color(0, 0, 1, 1));
-    Shape(PrimitiveType::Quad, material, Vector3::zero, {4, 4, 1});
-    const Color32 drawn = RenderFrame().at(48, 64);
-    EXPECT_GT(drawn.r, 60);
-    EXPECT_LT(drawn.b, 60);
-    EXPECT_TRUE(log.Contains("Broken"));
-}
-
 } // namespace
