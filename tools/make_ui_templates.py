@@ -151,19 +151,11 @@ def level_ui():
 
 
 def level_hint():
-    """What a level's LevelHint shows on the level UI: the goal line under the level number and the
-    finger of the finger hint, which the hint places from points of the play plane."""
-    return window_root("LevelHint", [], [
-        node("Goal", [rect((0.5, 1), None, (0.5, 1), (0, -215), (800, 100)), {"type": "CanvasGroup", "alpha": 1, "blocksRaycasts": False}], [
-            node("Back", [stretch(), image("Pill800x100", "#FFFFFFE0", raycast=False)]),
-            label("Text", "", 46, SKY_DARK),
-        ]),
-        node("Finger", [stretch(), {"type": "Instruction", "root": ref("Finger/Root"), "fingerImage": ref("Finger/Root/Image", "Image"),
-                                    "moveDuration": 1.2}], [
-            node("Root", [stretch()], [
-                node("Image", [rect(pivot=(0.35, 0.9), size=(170, 170)), image("HandOpen", "#FFFFFFF0", raycast=False)]),
-            ], active=False),
-        ]),
+    """A level's goal line (LevelHint), under the level number."""
+    return node("LevelHint", [rect((0.5, 1), None, (0.5, 1), (0, -215), (800, 100)),
+                              {"type": "CanvasGroup", "alpha": 1, "blocksRaycasts": False}], [
+        node("Back", [stretch(), image("Pill800x100", "#FFFFFFE0", raycast=False)]),
+        label("Text", "", 46, SKY_DARK),
     ])
 
 

@@ -1,5 +1,6 @@
 // Component types of the interface screens: one REGISTER_COMPONENT line per type.
 #include "engine/reflect/TypeRegistry.h"
+#include "ui/LevelFingerHint.h"
 #include "ui/LevelHint.h"
 #include "ui/LevelPayoff.h"
 #include "ui/LevelUi.h"
@@ -26,6 +27,7 @@
 #include "ui/UiSettingWindow.h"
 
 void RegisterUiModule() {
+    REGISTER_COMPONENT(LevelFingerHint);
     REGISTER_COMPONENT(LevelHint);
     REGISTER_COMPONENT(LevelPayoff);
     REGISTER_COMPONENT(LevelUi);
