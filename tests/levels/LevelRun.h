@@ -22,6 +22,7 @@
 #include "game/flow/GameData.h"
 #include "kit/sdk/Sdks.h"
 #include "support/DataRecords.h"
+#include "support/EngineGlobals.h"
 #include "support/TempDir.h"
 
 namespace testing_support {
@@ -31,7 +32,7 @@ namespace testing_support {
 /// table of a scratch asset directory searched before the shipped assets (the A/B test may put
 /// any player on the default table, whatever the save says), so levels of every table and
 /// levels written by a test start the same way.
-class LevelRun : public ::testing::Test {
+class LevelRun : public ::testing::Test, private testing_support::EngineGlobalsReset {
 protected:
     TempDir data;
     TempDir assets;
@@ -43,13 +44,13 @@ protected:
         app.reset();
         Reset();
         ClearDataRecords();
-        engine::Resources::SetRoots({});
-        engine::Time::Reset();
     }
 
     /// Starts the level at `levelPath` ("Levels/Level_001"); false when the main scene does not load.
-    bool Start(const std::string& levelPath) {
-        assets.Write("LevelTables/LevelList_default.txt", levelPath.substr(levelPath.find('/') + 1) + "\n");
+    /// A test that wrote its own scratch default table keeps it (and starts at its first line).
+    bool Start(const std::string& levelPath, bool editor = false) {
+        if (!std::filesystem::exists(assets.path() / "LevelTables" / "LevelList_default.txt"))
+            assets.Write("LevelTables/LevelList_default.txt", levelPath.substr(levelPath.find('/') + 1) + "\n");
         data.Write("GitIgnore/SaveData/user_data.txt", "{\"level\":1}\n");
         engine::AppOptions options;
         options.headless = true;
@@ -57,6 +58,7 @@ protected:
         options.dataDir = data.path();
         options.offline = true;
         options.seed = 7;
+        options.editor = editor;
         options.assetDirs = {assets.path()};
         engine::Resources::SetRoots(options.ResourceRoots());
         app = std::make_unique<engine::Application>(options);
