@@ -24,7 +24,7 @@ nlohmann::json KitSettings::Load() {
         nlohmann::json json = nlohmann::json::parse(*text);
         if (json.is_object()) return json;
         engine::Log::Error("[KitSettings] " + FileName() + ": the file must hold one JSON object");
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {  // syntax errors and numbers out of range alike
         engine::Log::Error("[KitSettings] " + FileName() + ": not valid JSON: " + e.what());
     }
     return nlohmann::json::object();

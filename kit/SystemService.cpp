@@ -3,11 +3,14 @@
 #include "kit/KitSettings.h"
 
 #include <cmath>
+#include <limits>
+#include <type_traits>
 
 #include "engine/core/FloatText.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/platform/AtomicFile.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/reflect/AssetCodec.h"
@@ -42,6 +45,8 @@ REFLECT_COMPONENT(SystemService) {
 
 namespace {
 using Param = AnalyticsSdkWrapper::Param;
+/// Above any screen's dpi: a stored rendering dpi beyond it is damage, not a setting.
+constexpr float kMaxRenderDpi = 4000;
 using Json = nlohmann::ordered_json;
 
 constexpr const char* kGdprDialogPath = "Tovik/Prefabs/GdprDialog";
@@ -85,6 +90,23 @@ std::shared_ptr<SystemService::AbTestEntry> SystemService::AbTestEntry::CreateBo
 void SystemService::SaveData::Verify(float defaultRenderDpi) {
     if (msaa == 0) msaa = 1;
     if (renderDpi == 0) renderDpi = defaultRenderDpi;
+    // Values that would break the renderer or the play clock are mended here, where they enter.
+    auto warn = [](const char* member, const std::string& value, const std::string& replacement) {
+        engine::Log::Warning(std::string("[SystemService.SaveData] the stored ") + member + " " + value + " is not usable; " +
+                             replacement + " is used instead");
+    };
+    if (msaa != 1 && msaa != 2 && msaa != 4) {
+        warn("msaa", std::to_string(msaa), "1");
+        msaa = 1;
+    }
+    if (!std::isfinite(renderDpi) || renderDpi < 0 || renderDpi > kMaxRenderDpi) {
+        warn("renderDpi", engine::FormatFloat(renderDpi), engine::FormatFloat(defaultRenderDpi));
+        renderDpi = defaultRenderDpi;
+    }
+    if (!std::isfinite(totalPlayTime) || totalPlayTime < 0) {
+        warn("totalPlayTime", engine::FormatDouble(totalPlayTime), "0");
+        totalPlayTime = 0;
+    }
 }
 
 std::string SystemService::SaveData::ToJson() const {
@@ -115,7 +137,26 @@ SystemService::SaveData SystemService::SaveData::FromJson(std::string_view text)
     d.msaa = 0;
     auto read = [&j](const char* key, auto& field) {
         auto it = j.find(key);
-        if (it != j.end() && !it->is_null()) it->get_to(field);
+        if (it == j.end() || it->is_null()) return;
+        using Field = std::remove_reference_t<decltype(field)>;
+        if constexpr (std::is_arithmetic_v<Field> && !std::is_same_v<Field, bool>) {
+            // A number the member cannot hold reads as one that Verify refuses, not as a wrapped
+            // or infinite value.
+            if (!it->is_number()) throw std::runtime_error(std::string("\"") + key + "\" is not a number");
+            double value = it->get<double>();
+            if constexpr (std::is_floating_point_v<Field>) {
+                field = std::fabs(value) <= double(std::numeric_limits<Field>::max()) ? Field(value)
+                                                                                       : std::numeric_limits<Field>::quiet_NaN();
+            } else {
+                bool fits = it->is_number_integer() ? (it->is_number_unsigned() ? it->get<uint64_t>() <= uint64_t(std::numeric_limits<Field>::max())
+                                                                                : it->get<int64_t>() >= std::numeric_limits<Field>::min() &&
+                                                                                      it->get<int64_t>() <= std::numeric_limits<Field>::max())
+                                                    : false;
+                field = fits ? Field(it->get<int64_t>()) : Field(-1);
+            }
+        } else {
+            it->get_to(field);
+        }
     };
     read("totalPlayTime", d.totalPlayTime);
     read("vibrationEnabled", d.vibrationEnabled);
@@ -185,8 +226,13 @@ void SystemService::ManualStart(const AbTestEntries& abTestEntries, std::functio
             record->Verify(defaultRenderDpi);
             saveData = std::move(record);
         } catch (const std::exception& e) {
+            // The new record replaces it at the next save: keep the old text for a person to repair.
+            std::string error;
+            std::filesystem::path copy =
+                engine::KeepDamagedCopy(engine::PlayerPrefs::filePath().parent_path() / playerPrefsSaveDataKey, text, &error);
             engine::Log::Error(std::string("[SystemService.ManualStart] The kit record under \"") + playerPrefsSaveDataKey +
-                               "\" cannot be read, a new one replaces it: " + e.what());
+                               "\" cannot be read, a new one replaces it: " + e.what() +
+                               (copy.empty() ? "; no copy of it could be kept: " + error : "; the damaged record is kept as " + copy.string()));
         }
     }
     if (!saveData) {

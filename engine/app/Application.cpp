@@ -1,5 +1,6 @@
 #include "engine/app/Application.h"
 
+#include <csignal>
 #include <cmath>
 #include <cstdlib>
 #include <random>
@@ -30,6 +31,20 @@ Application::HostFactory& Factory() {
 // Frame times like 1/60 s add up to a whole number of steps only up to rounding; without this
 // slack a step due exactly at the end of a frame would slip to the next one.
 constexpr double kStepSlack = 1e-6;
+
+volatile std::sig_atomic_t g_terminateSignal = 0;
+
+void OnTerminateSignal(int signal) { g_terminateSignal = signal; }
+
+// Installed when the run starts, after the host: the windowing library puts in handlers of its
+// own that only a window's event loop would hear.
+void InstallTerminateHandlers() {
+    struct sigaction action {};
+    action.sa_handler = OnTerminateSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
 
 } // namespace
 
@@ -108,7 +123,7 @@ void Application::RunFixedSteps() {
     if (Time::timeScale <= 0 || step <= 0) return;
     _fixedAccumulator += Time::deltaTime;
     const float frameDelta = Time::deltaTime;
-    const float frameTime = Time::time;
+    const double frameTime = Time::time;
     while (_fixedAccumulator + kStepSlack >= step) {
         if (_lastFixedSteps == maxFixedStepsPerFrame) {
             _fixedAccumulator = std::fmod(_fixedAccumulator, double(step));
@@ -176,16 +191,35 @@ bool Application::Paced() const {
     return Time::targetFrameRate > 0 && !(_options.fixedDt && windowless);
 }
 
+int Application::AddTerminateHandler(std::function<void()> handler) {
+    _terminateHandlers.emplace_back(_nextTerminateHandler, std::move(handler));
+    return _nextTerminateHandler++;
+}
+
+void Application::RemoveTerminateHandler(int id) {
+    std::erase_if(_terminateHandlers, [id](const auto& entry) { return entry.first == id; });
+}
+
+int Application::terminateSignal() { return int(g_terminateSignal); }
+
 int Application::Run() {
     if (!_host) return 1;
     const int lastFrame = _options.frames > 0 ? _frames + _options.frames : 0;
     _lastFrameStart = Clock::now();
+    g_terminateSignal = 0;
+    InstallTerminateHandlers();
     while (!_quitRequested && (lastFrame == 0 || _frames < lastFrame)) {
+        if (g_terminateSignal) break;
         Clock::time_point start = Clock::now();
         if (!RunFrame()) break;
         if (Paced())
             std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(
                                                       std::chrono::duration<double>(1.0 / Time::targetFrameRate)));
+        if (g_terminateSignal) break;
+    }
+    if (int signal = terminateSignal()) {
+        Log::Info(std::string("[Application] ") + (signal == SIGTERM ? "SIGTERM" : "SIGINT") + ": the run ends");
+        for (auto& [id, handler] : std::vector(_terminateHandlers)) handler();
     }
     PlayerPrefs::Save();
     return _exitCode;

@@ -2,6 +2,8 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "engine/app/AppOptions.h"
 #include "engine/platform/FrameHost.h"
@@ -69,6 +71,14 @@ public:
     /// Queues `task` for the main thread's next drain (frame step 5). Safe from any thread.
     static void Post(std::function<void()> task);
 
+    /// `handler` runs on the main thread when SIGTERM or SIGINT ends the run (Run ends such a run
+    /// cleanly after the frame in progress, in every mode), before the preference store is saved:
+    /// the game writes its save there. Returns an id for RemoveTerminateHandler.
+    int AddTerminateHandler(std::function<void()> handler);
+    void RemoveTerminateHandler(int id);
+    /// The termination signal that ended (or is ending) the run, or 0.
+    static int terminateSignal();
+
 private:
     using Clock = std::chrono::steady_clock;
 
@@ -86,6 +96,8 @@ private:
     int _lastFixedSteps = 0;
     int _exitCode = 0;
     bool _quitRequested = false;
+    std::vector<std::pair<int, std::function<void()>>> _terminateHandlers;
+    int _nextTerminateHandler = 1;
 };
 
 } // namespace engine

@@ -36,7 +36,7 @@ ALint State(uint32_t source) {
 }
 
 void Record(const AudioSource& source, const AudioClip& clip, bool oneShot) {
-    AudioDevice::RecordPlay({clip.name, source.gameObject().name, Time::time, Time::unscaledTime, oneShot});
+    AudioDevice::RecordPlay({clip.name, source.gameObject().name, float(Time::time), float(Time::unscaledTime), oneShot});
 }
 } // namespace
 

@@ -26,7 +26,7 @@ struct PointerEventData {
     InputButton button = InputButton::Left;
     int pointerId = -1;      ///< -1 the mouse, 0 and up fingers
     int clickCount = 0;      ///< presses in quick succession on the same element, counted at each click
-    float clickTime = 0;     ///< unscaled time of the last click, seconds
+    double clickTime = 0;    ///< unscaled time of the last click, seconds
 
     Ref<GameObject> pointerPress;     ///< the element that took the press (receives the up and the click)
     Ref<GameObject> rawPointerPress;  ///< the object the press hit, handler or not

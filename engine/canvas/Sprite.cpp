@@ -1,5 +1,7 @@
 #include "engine/canvas/Sprite.h"
 
+#include <cmath>
+
 #include <fstream>
 #include <sstream>
 
@@ -25,11 +27,14 @@ bool ReadSettings(const std::filesystem::path& file, Sprite& sprite) {
         return false;
     };
     if (!j.is_object()) return fail("expected a JSON object");
-    for (auto& [key, value] : j.items()) {
+    for (auto& item : j.items()) {
+        // Named apart from the loop: lambdas cannot capture structured bindings before C++20 in every compiler.
+        const std::string& key = item.key();
+        const nlohmann::json& value = item.value();
         auto numbers = [&](size_t count, float* out) {
             if (!value.is_array() || value.size() != count) return false;
             for (size_t i = 0; i < count; ++i) {
-                if (!value[i].is_number()) return false;
+                if (!value[i].is_number() || std::fabs(value[i].get<double>()) > 1e6) return false;
                 out[i] = value[i].get<float>();
             }
             return true;
@@ -39,7 +44,8 @@ bool ReadSettings(const std::filesystem::path& file, Sprite& sprite) {
         } else if (key == "pivot") {
             if (!numbers(2, &sprite.pivot.x)) return fail("/pivot: expected [x, y]");
         } else if (key == "pixelsPerUnit") {
-            if (!value.is_number() || value.get<float>() <= 0) return fail("/pixelsPerUnit: expected a positive number");
+            if (!value.is_number() || !(value.get<double>() > 0 && value.get<double>() <= 1e6))
+                return fail("/pixelsPerUnit: expected a positive number up to 1e6");
             sprite.pixelsPerUnit = value.get<float>();
         } else {
             return fail("unknown setting \"" + key + "\"");

@@ -176,7 +176,7 @@ void Scene::RequestDestroy(Object* object, float delay) {
     if (delay <= 0) object->MarkDestroyPending();
     // An immediate destroy is due at this frame's end whichever clock is running (inside a physics
     // step Time::time is the physics clock, which may be ahead of the frame's).
-    const float due = delay > 0 ? Time::time + delay : -Mathf::Infinity;
+    const double due = delay > 0 ? Time::time + delay : -double(Mathf::Infinity);
     _pendingDestroy.push_back({object->instanceId(), due});
 }
 

@@ -89,7 +89,7 @@ private:
     };
     struct PendingDestroy {
         ObjectId id;
-        float dueTime;
+        double dueTime;
     };
     struct ServiceEntry {
         std::type_index type;

@@ -56,14 +56,14 @@ private:
         ObjectId ownerId;
         std::vector<Routine> stack;
         Wait wait = Wait::Frame;
-        float until = 0;
+        double until = 0;
         int startFrame = 0;
     };
     struct PendingCall {
         Component* owner;
         ObjectId ownerId;
         std::string method;
-        float due;
+        double due;
         float repeatRate;
     };
 

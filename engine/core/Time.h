@@ -12,10 +12,13 @@ public:
     static inline float fixedDeltaTime = 0.02f;   ///< length of one physics step
     static inline float maximumDeltaTime = 1.0f / 3.0f;
     static inline float timeScale = 1;
-    static inline float time = 0;                 ///< scaled time since start
-    static inline float unscaledTime = 0;
-    static inline float fixedTime = 0;            ///< scaled time of the physics clock
-    static inline float realtimeSinceStartup = 0;
+    // The clocks that add up frame after frame are doubles: a float clock loses a frame's worth
+    // of precision within hours of play, and times compared against it (waits, timers) then drift
+    // apart or stop advancing.
+    static inline double time = 0;                ///< scaled time since start
+    static inline double unscaledTime = 0;
+    static inline double fixedTime = 0;           ///< scaled time of the physics clock
+    static inline double realtimeSinceStartup = 0;
     static inline int frameCount = 0;
     static inline bool inFixedTimeStep = false;   ///< true while FixedUpdate and physics callbacks run
     static inline int targetFrameRate = -1;       ///< frames per second the main loop aims for; -1 means as fast as the display allows

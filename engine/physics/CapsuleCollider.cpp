@@ -1,14 +1,15 @@
 #include "engine/physics/CapsuleCollider.h"
 
+#include "engine/physics/PhysicsLimits.h"
 #include "engine/reflect/TypeRegistry.h"
 
 namespace engine {
 
 REFLECT_COMPONENT(CapsuleCollider) {
     type.Base<Collider>()
-        .Field("center", &CapsuleCollider::center)
-        .Field("radius", &CapsuleCollider::radius)
-        .Field("height", &CapsuleCollider::height)
+        .Field("center", &CapsuleCollider::center).Range(-kMaxExtent, kMaxExtent)
+        .Field("radius", &CapsuleCollider::radius).Range(0, kMaxExtent)
+        .Field("height", &CapsuleCollider::height).Range(0, kMaxExtent)
         .Field("direction", &CapsuleCollider::direction);
 }
 

@@ -6,6 +6,7 @@
 #include "engine/physics/bullet/BulletMath.h"
 #include "engine/physics/bullet/JointConstraint.h"
 #include "engine/physics/bullet/WorldImpl.h"
+#include "engine/physics/PhysicsLimits.h"
 #include "engine/reflect/TypeRegistry.h"
 
 namespace engine {
@@ -16,8 +17,8 @@ REFLECT_COMPONENT(Joint) {
         .Field("axis", &Joint::axis)
         .Field("autoConfigureConnectedAnchor", &Joint::autoConfigureConnectedAnchor)
         .Field("connectedAnchor", &Joint::connectedAnchor)
-        .Field("breakForce", &Joint::breakForce)
-        .Field("breakTorque", &Joint::breakTorque)
+        .Field("breakForce", &Joint::breakForce).Range(0, kMaxBreakForce)
+        .Field("breakTorque", &Joint::breakTorque).Range(0, kMaxBreakForce)
         .Field("enableCollision", &Joint::enableCollision)
         .Field("enablePreprocessing", &Joint::enablePreprocessing);
 }

@@ -1,13 +1,14 @@
 #include "engine/physics/JointTypes.h"
 
+#include "engine/physics/PhysicsLimits.h"
 #include "engine/reflect/TypeRegistry.h"
 
 namespace engine {
 
 void JointDrive::Reflect(FieldList<JointDrive>& fields) {
-    fields.Field("positionSpring", &JointDrive::positionSpring)
-        .Field("positionDamper", &JointDrive::positionDamper)
-        .Field("maximumForce", &JointDrive::maximumForce)
+    fields.Field("positionSpring", &JointDrive::positionSpring).Range(0, kMaxSpring)
+        .Field("positionDamper", &JointDrive::positionDamper).Range(0, kMaxSpring)
+        .Field("maximumForce", &JointDrive::maximumForce).Range(0, kMaxBreakForce)
         .Field("useAcceleration", &JointDrive::useAcceleration);
 }
 
@@ -30,7 +31,7 @@ void JointMotor::Reflect(FieldList<JointMotor>& fields) {
 }
 
 void JointSpring::Reflect(FieldList<JointSpring>& fields) {
-    fields.Field("spring", &JointSpring::spring).Field("damper", &JointSpring::damper).Field("targetPosition", &JointSpring::targetPosition);
+    fields.Field("spring", &JointSpring::spring).Range(0, kMaxSpring).Field("damper", &JointSpring::damper).Range(0, kMaxSpring).Field("targetPosition", &JointSpring::targetPosition);
 }
 
 } // namespace engine

@@ -243,7 +243,8 @@ bool Physics::CheckSphere(Vector3 position, float radius, uint32_t layerMask, Qu
 }
 
 void Physics::Simulate(Scene& scene, float dt) {
-    const float frameDelta = Time::deltaTime, frameTime = Time::time;
+    const float frameDelta = Time::deltaTime;
+    const double frameTime = Time::time;
     Time::fixedTime += dt;
     Time::inFixedTimeStep = true;
     Time::deltaTime = dt;

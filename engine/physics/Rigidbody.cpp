@@ -4,19 +4,20 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/bullet/BulletMath.h"
 #include "engine/physics/bullet/WorldImpl.h"
+#include "engine/physics/PhysicsLimits.h"
 #include "engine/reflect/TypeRegistry.h"
 
 namespace engine {
 
 REFLECT_COMPONENT(Rigidbody) {
-    type.Field("mass", &Rigidbody::mass)
-        .Field("drag", &Rigidbody::drag)
-        .Field("angularDrag", &Rigidbody::angularDrag)
+    type.Field("mass", &Rigidbody::mass).Range(kMinMass, kMaxMass)
+        .Field("drag", &Rigidbody::drag).Range(0, kMaxDamping)
+        .Field("angularDrag", &Rigidbody::angularDrag).Range(0, kMaxDamping)
         .Field("useGravity", &Rigidbody::useGravity)
         .Field("isKinematic", &Rigidbody::isKinematic)
         .Field("constraints", &Rigidbody::constraints)
-        .Field("maxAngularVelocity", &Rigidbody::maxAngularVelocity)
-        .Field("sleepThreshold", &Rigidbody::sleepThreshold)
+        .Field("maxAngularVelocity", &Rigidbody::maxAngularVelocity).Range(0, kMaxSpeed)
+        .Field("sleepThreshold", &Rigidbody::sleepThreshold).Range(0, kMaxSpeed)
         .Field("collisionDetectionMode", &Rigidbody::collisionDetectionMode);
 }
 

@@ -3,14 +3,15 @@
 #include <algorithm>
 
 #include "engine/physics/bullet/JointSettings.h"
+#include "engine/physics/PhysicsLimits.h"
 #include "engine/reflect/TypeRegistry.h"
 
 namespace engine {
 
 REFLECT_COMPONENT(SpringJoint) {
     type.Base<Joint>()
-        .Field("spring", &SpringJoint::spring)
-        .Field("damper", &SpringJoint::damper)
+        .Field("spring", &SpringJoint::spring).Range(0, kMaxSpring)
+        .Field("damper", &SpringJoint::damper).Range(0, kMaxSpring)
         .Field("minDistance", &SpringJoint::minDistance)
         .Field("maxDistance", &SpringJoint::maxDistance)
         .Field("tolerance", &SpringJoint::tolerance);

@@ -3,9 +3,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
+#include <ctime>
 
 namespace engine {
 
@@ -23,7 +27,59 @@ void SyncDirectory(const std::filesystem::path& dir) {
     ::close(fd);
 }
 
+// The pid of a temporary's writer, from a name "<file>.tmp-<pid>-<n>"; 0 when it is no such name.
+pid_t TemporaryWriter(const std::string& name) {
+    size_t mark = name.rfind(".tmp-");
+    if (mark == std::string::npos || mark == 0) return 0;
+    const char* first = name.data() + mark + 5;
+    const char* last = name.data() + name.size();
+    long pid = 0;
+    auto [afterPid, ec] = std::from_chars(first, last, pid);
+    if (ec != std::errc() || afterPid == first || afterPid == last || *afterPid != '-') return 0;
+    unsigned long counter = 0;
+    auto [end, ec2] = std::from_chars(afterPid + 1, last, counter);
+    if (ec2 != std::errc() || end != last || end == afterPid + 1 || pid <= 0) return 0;
+    return pid_t(pid);
+}
+
+bool ProcessRunning(pid_t pid) { return pid == ::getpid() || ::kill(pid, 0) == 0 || errno == EPERM; }
+
 } // namespace
+
+int SweepStaleTemporaries(const std::filesystem::path& dir) {
+    std::error_code ec;
+    int removed = 0;
+    for (auto it = std::filesystem::directory_iterator(dir, ec); !ec && it != std::filesystem::directory_iterator();
+         it.increment(ec)) {
+        std::error_code kind;
+        if (!it->is_regular_file(kind)) continue;
+        pid_t writer = TemporaryWriter(it->path().filename().string());
+        if (writer == 0 || ProcessRunning(writer)) continue;
+        std::error_code gone;
+        if (std::filesystem::remove(it->path(), gone)) ++removed;
+    }
+    return removed;
+}
+
+std::filesystem::path KeepDamagedCopy(const std::filesystem::path& original, std::string_view content, std::string* error) {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+    std::filesystem::path copy = original;
+    copy += std::string(".damaged-") + stamp;
+    std::error_code made;
+    std::filesystem::create_directories(original.parent_path(), made);
+    // Two damaged records within one second each keep their own copy.
+    std::error_code ec;
+    for (int n = 2; std::filesystem::exists(copy, ec); ++n) {
+        copy = original;
+        copy += std::string(".damaged-") + stamp + "-" + std::to_string(n);
+    }
+    if (!WriteFileAtomically(copy, content, error)) return {};
+    return copy;
+}
 
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view content, std::string* error) {
     auto fail = [&](std::string message) {

@@ -34,6 +34,7 @@ Store& TheStore() {
 void ReadFile(Store& store) {
     store.values = Json::object();
     store.dirty = false;
+    SweepStaleTemporaries(store.path.parent_path());
     std::error_code ec;
     if (!std::filesystem::exists(store.path, ec)) return;
     std::ifstream in(store.path, std::ios::binary);
@@ -45,9 +46,13 @@ void ReadFile(Store& store) {
     }
     Json parsed = Json::parse(text.str(), nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object()) {
+        // The next Save replaces the file: keep what a person could still repair.
+        std::string error;
+        std::filesystem::path copy = KeepDamagedCopy(store.path, text.str(), &error);
         Log::Error("[PlayerPrefs] The preference file \"" + store.path.string() +
                    (parsed.is_discarded() ? "\" is not valid JSON" : "\" does not hold a JSON object") +
-                   "; starting with no preferences.");
+                   "; starting with no preferences" +
+                   (copy.empty() ? " (no copy of it could be kept: " + error + ")." : "; the damaged file is kept as " + copy.string() + "."));
         return;
     }
     int ignored = 0;
@@ -102,7 +107,10 @@ int PlayerPrefs::GetInt(std::string_view key, int defaultValue) {
 
 float PlayerPrefs::GetFloat(std::string_view key, float defaultValue) {
     const Json* v = Find(key);
-    return v && v->is_number_float() ? float(v->get<double>()) : defaultValue;
+    // A stored number beyond the float range would read as infinity.
+    if (!v || !v->is_number_float()) return defaultValue;
+    double value = v->get<double>();
+    return std::isfinite(value) && std::fabs(value) <= std::numeric_limits<float>::max() ? float(value) : defaultValue;
 }
 
 void PlayerPrefs::SetString(std::string_view key, std::string_view value) { Set(key, std::string(value)); }

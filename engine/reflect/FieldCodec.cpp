@@ -1,6 +1,9 @@
 #include "engine/reflect/FieldCodec.h"
 
+#include <cmath>
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 
 #include "engine/core/Log.h"
 
@@ -20,10 +23,36 @@ std::string DescribeJson(const Json& value) {
     }
 }
 
+size_t JsonNestingDepth(std::string_view text) {
+    size_t depth = 0, deepest = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
 std::optional<Json> ParseJsonFile(std::string_view text, const std::string& file) {
+    // The parser copes with any depth, but copying and reading the values recurse.
+    if (JsonNestingDepth(text) > kMaxJsonDepth) {
+        Log::Error(file + ": not valid JSON: values are nested more than " + std::to_string(kMaxJsonDepth) + " levels deep");
+        return std::nullopt;
+    }
+    // Every error of the library counts, not only syntax errors: a number too large for a double
+    // (1e400) is an out-of-range error.
     try {
         return Json::parse(text);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
         Log::Error(file + ": not valid JSON: " + e.what());
         return std::nullopt;
     }
@@ -45,9 +74,41 @@ bool ReadFloats(const Json& j, float* out, size_t minCount, size_t maxCount, Rea
             ctx.Fail(std::string("expected ") + what + " of numbers, got " + DescribeJson(j[i]) + " at index " + std::to_string(i));
             return false;
         }
-        out[i] = float(j[i].get<double>());
+        double value = j[i].get<double>();
+        if (!std::isfinite(value) || std::fabs(value) > double(std::numeric_limits<float>::max())) {
+            ctx.Fail(std::string("expected ") + what + ": the number " + j[i].dump() + " at index " + std::to_string(i) +
+                     " is beyond the range of a float");
+            return false;
+        }
+        out[i] = float(value);
     }
     return true;
+}
+
+std::string FormatBoundsValue(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", value);  // float fields: more digits would only show rounding
+    return text;
+}
+
+bool WholeNumberWithin(const Json& j, int64_t lo, uint64_t hi, int64_t& out) {
+    if (j.is_number_unsigned()) {
+        uint64_t u = j.get<uint64_t>();
+        if (u > hi) return false;
+        out = int64_t(u);
+        return true;
+    }
+    if (j.is_number_integer()) {
+        int64_t i = j.get<int64_t>();
+        if (i < lo || (i > 0 && uint64_t(i) > hi)) return false;
+        out = i;
+        return true;
+    }
+    double d = j.get<double>();
+    // 2^63 is the first double beyond int64_t; comparing before converting keeps the cast defined.
+    if (!(d == std::floor(d)) || d < double(lo) || d >= 9223372036854775808.0 || d > double(hi)) return false;
+    out = int64_t(d);
+    return out >= lo && (out <= 0 || uint64_t(out) <= hi);
 }
 
 bool FieldCodec<Quaternion>::Read(const Json& j, Quaternion& v, ReadContext& ctx) {

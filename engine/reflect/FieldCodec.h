@@ -1,5 +1,7 @@
 #pragma once
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -60,8 +62,12 @@ struct CopyContext {
 Component* FindComponentByTypeName(GameObject& object, const std::string& typeName);
 /// The JSON kind of a value, for error texts ("a number", "a string").
 std::string DescribeJson(const Json& value);
-/// Parses a whole file's text; on a syntax error logs "<file>: not valid JSON: ..." once and
-/// returns nothing.
+/// The deepest nesting of arrays and objects in a JSON text (strings skipped; the text need not be valid).
+size_t JsonNestingDepth(std::string_view text);
+/// The deepest nesting ParseJsonFile accepts.
+inline constexpr size_t kMaxJsonDepth = 1024;
+/// Parses a whole file's text; on any error of the JSON library (syntax, a number out of range)
+/// or nesting deeper than kMaxJsonDepth logs "<file>: not valid JSON: ..." once and returns nothing.
 std::optional<Json> ParseJsonFile(std::string_view text, const std::string& file);
 /// One log text for a file's problems: the first in full, and how many more there are.
 std::string JoinFileErrors(const std::vector<std::string>& errors);
@@ -89,14 +95,26 @@ struct FieldCodec<bool> {
     static Json Write(const bool& v) { return v; }
 };
 
+/// A number as it reads in an error text.
+std::string FormatBoundsValue(double value);
+/// Whether the JSON number `j` is a whole number within lo..hi; its value in `out` when it is.
+bool WholeNumberWithin(const Json& j, int64_t lo, uint64_t hi, int64_t& out);
+
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static bool Read(const Json& j, T& v, ReadContext& ctx) {
-        if (!j.is_number_integer() && !(j.is_number_float() && j.get<double>() == double(int64_t(j.get<double>())))) {
+        if (!j.is_number()) {
             ctx.Fail("expected a whole number, got " + DescribeJson(j));
             return false;
         }
-        v = T(j.get<int64_t>());
+        int64_t value = 0;
+        // Checked before the conversion: a value the field cannot hold would wrap (or be undefined).
+        if (!WholeNumberWithin(j, int64_t(std::numeric_limits<T>::min()), uint64_t(std::numeric_limits<T>::max()), value)) {
+            ctx.Fail("expected a whole number from " + std::to_string(int64_t(std::numeric_limits<T>::min())) + " to " +
+                     std::to_string(uint64_t(std::numeric_limits<T>::max())) + ", got " + j.dump());
+            return false;
+        }
+        v = T(value);
         return true;
     }
     static Json Write(const T& v) { return v; }
@@ -106,7 +124,13 @@ template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static bool Read(const Json& j, T& v, ReadContext& ctx) {
         if (!j.is_number()) { ctx.Fail("expected a number, got " + DescribeJson(j)); return false; }
-        v = T(j.get<double>());
+        double value = j.get<double>();
+        // Narrowing must not turn a large number into infinity.
+        if (!std::isfinite(value) || std::fabs(value) > double(std::numeric_limits<T>::max())) {
+            ctx.Fail("the number " + j.dump() + " is beyond the range of a " + (sizeof(T) == 4 ? "float" : "double"));
+            return false;
+        }
+        v = T(value);
         return true;
     }
     static Json Write(const T& v) { return double(v); }

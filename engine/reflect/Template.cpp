@@ -1,6 +1,7 @@
 #include "engine/reflect/Template.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -33,6 +34,19 @@ struct Parser {
         return false;
     }
 
+    // Beyond these a level is no longer on screen or in the physics world's reach.
+    static constexpr float kMaxPosition = 1e5f;
+    static constexpr float kMaxScale = 1e4f;
+
+    bool Within(const Vector3& v, const std::string& path, float limit) {
+        for (float c : {v.x, v.y, v.z})
+            if (!(std::fabs(c) <= limit)) {
+                Fail(path, "each value must lie within -" + FormatBoundsValue(limit) + " to " + FormatBoundsValue(limit));
+                return false;
+            }
+        return true;
+    }
+
     static bool IsComment(const std::string& key) { return key.rfind("//", 0) == 0 || key == "comment"; }
 
     const ComponentType* TypeNamed(const Json& j, const std::string& path) {
@@ -48,8 +62,13 @@ struct Parser {
         return type && type->create && type->type != typeid(Transform) ? type : nullptr;
     }
 
-    void ParseNode(const Json& j, const std::string& path, Template::Node& node) {
+    void ParseNode(const Json& j, const std::string& path, Template::Node& node, int depth = 0) {
         node.jsonPath = path;
+        // The reader recurses per level of children; a hostile file must not run it off the stack.
+        if (depth > Template::kMaxDepth) {
+            Fail(path, "objects are nested more than " + std::to_string(Template::kMaxDepth) + " levels deep");
+            return;
+        }
         if (!j.is_object()) {
             Fail(path, "expected an object node, got " + DescribeJson(j));
             return;
@@ -63,15 +82,16 @@ struct Parser {
                 node.hasLayer = Read(v, "layer", path, node.layer);
                 if (node.hasLayer && (node.layer < 0 || node.layer > 31)) Fail(path + "/layer", "a layer is 0..31");
             } else if (key == "active") node.hasActive = Read(v, "active", path, node.active);
-            else if (key == "position") node.hasPosition = Read(v, "position", path, node.position);
+            else if (key == "position") node.hasPosition = Read(v, "position", path, node.position) && Within(node.position, path + "/position", kMaxPosition);
             else if (key == "rotation") node.hasRotation = Read(v, "rotation", path, node.rotation);
-            else if (key == "scale") node.hasScale = Read(v, "scale", path, node.scale);
+            else if (key == "scale") node.hasScale = Read(v, "scale", path, node.scale) && Within(node.scale, path + "/scale", kMaxScale);
             else if (key == "template") ParseInstance(v, path + "/template", node);
             else if (key == "components") ParseComponents(v, path + "/components", node);
             else if (key == "children") {
                 if (!v.is_array()) { Fail(path + "/children", "expected a list of objects"); continue; }
                 node.children.resize(v.size());
-                for (size_t i = 0; i < v.size(); ++i) ParseNode(v[i], path + "/children/" + std::to_string(i), node.children[i]);
+                for (size_t i = 0; i < v.size(); ++i)
+                    ParseNode(v[i], path + "/children/" + std::to_string(i), node.children[i], depth + 1);
             } else if (key == "overrides") ParseOverrides(v, path + "/overrides", node);
             else if (!IsComment(key)) Fail(path + "/" + key, "unknown key \"" + key + "\"");
         }
@@ -84,6 +104,10 @@ struct Parser {
         const std::string nested = v.get<std::string>();
         if (std::find(t_parsing.begin(), t_parsing.end(), nested) != t_parsing.end()) {
             Fail(path, "template \"" + nested + "\" contains itself");
+            return;
+        }
+        if (t_parsing.size() >= size_t(Template::kMaxNestedTemplates)) {
+            Fail(path, "templates instantiate templates more than " + std::to_string(Template::kMaxNestedTemplates) + " deep");
             return;
         }
         node.instanceOf = Resources::Load<Template>(nested);

@@ -62,6 +62,11 @@ public:
         std::string jsonPath;
     };
 
+    /// The most levels of children one file may nest; deeper is an error naming the file.
+    static constexpr int kMaxDepth = 256;
+    /// The longest chain of templates instantiating templates.
+    static constexpr int kMaxNestedTemplates = 32;
+
     std::string resourcePath;  ///< "Levels/Level_001"
     std::string file;          ///< the file it was read from, for error texts
     Node root;

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeindex>
 #include <vector>
@@ -14,21 +15,48 @@ namespace engine {
 /// One declared field of a reflected type, erased over the owning type.
 class FieldInfo {
 public:
+    /// Inclusive limits a number field (or each component of a vector field) must keep, so that
+    /// a template cannot hand the physics a value it cannot simulate.
+    struct Bounds {
+        double min;
+        double max;
+    };
+
     explicit FieldInfo(std::string name) : name(std::move(name)) {}
     virtual ~FieldInfo() = default;
     const std::string name;
+    std::optional<Bounds> bounds;
     /// `object` points at the declaring type.
     virtual bool Read(const Json& value, void* object, ReadContext& ctx) const = 0;
     virtual Json Write(const void* object) const = 0;
     virtual void Copy(const void* source, void* target, const CopyContext& ctx) const = 0;
 };
 
+/// Whether `value` keeps `bounds`; an error naming the value and the range when not. Fields of
+/// other types than numbers and vectors of numbers have no bounds to keep.
+template <class V>
+bool CheckBounds(const V& value, const FieldInfo::Bounds& bounds, ReadContext& ctx) {
+    auto within = [&](double v, const char* component) {
+        if (v >= bounds.min && v <= bounds.max) return true;
+        ctx.Fail(std::string(component) + FormatBoundsValue(v) + " is outside the range " + FormatBoundsValue(bounds.min) + " to " +
+                 FormatBoundsValue(bounds.max));
+        return false;
+    };
+    if constexpr (std::is_arithmetic_v<V> && !std::is_same_v<V, bool>) return within(double(value), "");
+    else if constexpr (std::is_same_v<V, Vector3>)
+        return within(value.x, "x ") && within(value.y, "y ") && within(value.z, "z ");
+    else if constexpr (std::is_same_v<V, Vector2>) return within(value.x, "x ") && within(value.y, "y ");
+    else return true;
+}
+
 template <class C, class V>
 class MemberField final : public FieldInfo {
 public:
     MemberField(std::string name, V C::*member) : FieldInfo(std::move(name)), _member(member) {}
     bool Read(const Json& value, void* object, ReadContext& ctx) const override {
-        return FieldCodec<V>::Read(value, static_cast<C*>(object)->*_member, ctx);
+        V& field = static_cast<C*>(object)->*_member;
+        if (!FieldCodec<V>::Read(value, field, ctx)) return false;
+        return !bounds || CheckBounds(field, *bounds, ctx);
     }
     Json Write(const void* object) const override { return FieldCodec<V>::Write(static_cast<const C*>(object)->*_member); }
     void Copy(const void* source, void* target, const CopyContext& ctx) const override {
@@ -49,6 +77,11 @@ struct FieldList {
         requires std::is_base_of_v<B, T>
     FieldList& Field(std::string name, V B::*member) {
         fields.push_back(std::make_unique<MemberField<T, V>>(std::move(name), static_cast<V T::*>(member)));
+        return *this;
+    }
+    /// Limits the field declared last to `min`..`max`.
+    FieldList& Range(double min, double max) {
+        fields.back()->bounds = FieldInfo::Bounds{min, max};
         return *this;
     }
     const FieldInfo* Find(const std::string& name) const {
@@ -116,6 +149,11 @@ public:
         requires std::is_base_of_v<B, T>
     TypeBuilder& Field(std::string name, V B::*member) {
         _type.fields.push_back(std::make_unique<MemberField<T, V>>(std::move(name), static_cast<V T::*>(member)));
+        return *this;
+    }
+    /// Limits the field declared last to `min`..`max` (a value outside is a template error).
+    TypeBuilder& Range(double min, double max) {
+        _type.fields.back()->bounds = FieldInfo::Bounds{min, max};
         return *this;
     }
     /// Inherits the fields of a registered base component type.

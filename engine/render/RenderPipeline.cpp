@@ -168,7 +168,7 @@ RenderTexture* RenderPipeline::BeginFrame(int screenW, int screenH, RenderTextur
     Color ground = RenderSettings::ambientGroundColor * RenderSettings::ambientIntensity;
     gpu.ambientSky = {sky.r, sky.g, sky.b};
     gpu.ambientGround = {ground.r, ground.g, ground.b};
-    gpu.time = {Time::time, Time::time / 20, std::sin(Time::time), Time::deltaTime};
+    gpu.time = {float(Time::time), float(Time::time / 20), float(std::sin(Time::time)), Time::deltaTime};
     return screen;
 }
 

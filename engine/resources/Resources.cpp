@@ -25,6 +25,8 @@ struct State {
     std::vector<fs::path> roots;
     std::unordered_map<std::type_index, LoaderEntry> loaders;
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>> cache;
+    /// Loads that found a file and failed: not read (nor reported) again until the cache is cleared.
+    std::set<std::pair<std::type_index, std::string>> failed;
 };
 
 State& GetState() {
@@ -41,6 +43,8 @@ std::vector<fs::path> DefaultRoots() {
 }
 
 const std::vector<std::string> kTextExtensions = {".txt", ".json", ".bytes", ""};
+
+constexpr uintmax_t kMiB = uintmax_t(1) << 20;
 
 bool g_textLoaderRegistered = [] {
     Resources::RegisterLoader<TextAsset>(kTextExtensions, [](const ResourceFile& f) -> std::shared_ptr<const TextAsset> {
@@ -65,11 +69,23 @@ std::string ResourceFile::ReadAll() const {
     return s.str();
 }
 
+uintmax_t Resources::MaxBytes(const fs::path& file) {
+    // Far above what the game ships, far below what would stall a start-up or fill the memory.
+    const std::string ext = file.extension().string();
+    if (ext == ".png" || ext == ".jpg") return 32 * kMiB;
+    if (ext == ".wav" || ext == ".ogg" || ext == ".mesh" || ext == ".ttf" || ext == ".otf" || ext == ".ttc") return 64 * kMiB;
+    if (ext == ".json") return 16 * kMiB;
+    if (ext == ".mat" || ext == ".glsl") return 1 * kMiB;
+    if (ext == ".rendertexture") return 64 * 1024;
+    return 4 * kMiB;  // level tables and other texts
+}
+
 void Resources::SetRoots(std::vector<fs::path> roots) {
     State& s = GetState();
     std::lock_guard lock(s.mutex);
     s.roots = std::move(roots);
     s.cache.clear();
+    s.failed.clear();
 }
 
 const std::vector<fs::path>& Resources::roots() {
@@ -118,6 +134,7 @@ std::shared_ptr<const void> Resources::LoadUntyped(std::type_index type, std::st
         std::lock_guard lock(s.mutex);
         auto cached = s.cache.find({type, std::string(path)});
         if (cached != s.cache.end()) return cached->second;
+        if (s.failed.count({type, std::string(path)})) return nullptr;
         auto found = s.loaders.find(type);
         if (found == s.loaders.end()) {
             Log::Error("[Resources] no loader for the type asked for \"" + std::string(path) + "\"");
@@ -127,11 +144,19 @@ std::shared_ptr<const void> Resources::LoadUntyped(std::type_index type, std::st
     }
     auto file = Locate(path, loader.extensions);
     if (!file) return nullptr;
-    std::shared_ptr<const void> asset = loader.load(ResourceFile{std::string(path), *file});
-    if (asset) {
-        std::lock_guard lock(s.mutex);
-        s.cache[{type, std::string(path)}] = asset;
-    }
+    std::shared_ptr<const void> asset;
+    std::error_code ec;
+    const uintmax_t size = fs::file_size(*file, ec);
+    const uintmax_t limit = MaxBytes(*file);
+    if (ec) Log::Error("[Resources] cannot read " + file->string() + ": " + ec.message());
+    else if (size > limit)
+        Log::Error("[Resources] " + file->string() + " is " + std::to_string(size) + " bytes, more than the " + std::to_string(limit) +
+                   " bytes a " + (file->extension().empty() ? std::string("text") : file->extension().string()) +
+                   " resource may have; it is not loaded");
+    else asset = loader.load(ResourceFile{std::string(path), *file});
+    std::lock_guard lock(s.mutex);
+    if (asset) s.cache[{type, std::string(path)}] = asset;
+    else s.failed.insert({type, std::string(path)});
     return asset;
 }
 
@@ -173,6 +198,7 @@ void Resources::ClearCache() {
     State& s = GetState();
     std::lock_guard lock(s.mutex);
     s.cache.clear();
+    s.failed.clear();
 }
 
 } // namespace engine

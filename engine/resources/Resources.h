@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <future>
@@ -26,7 +27,9 @@ struct ResourceFile {
 /// Loads assets by resource path ("Ui/LevelUi", no extension) from the asset roots: the roots
 /// given with `--assets` first, then the game's own assets/ folder. Loaded assets are cached and
 /// shared read-only. A missing resource gives null without a log (callers name what they missed);
-/// a file that exists but does not load gets one error from its loader naming the file.
+/// a file that exists but does not load gets one error from its loader naming the file, and is
+/// not tried again until the cache is cleared. A file larger than its kind allows (MaxBytes) is
+/// not read at all: one error names it.
 class Resources {
 public:
     using Loader = std::function<std::shared_ptr<const void>(const ResourceFile&)>;
@@ -75,7 +78,10 @@ public:
     /// Resource paths of every file of a type under `folder`.
     static std::vector<std::string> List(std::type_index type, std::string_view folder);
 
+    /// Clears loaded assets and remembered failures.
     static void ClearCache();
+    /// The largest file a resource of this file's kind (by extension) may be, in bytes.
+    static uintmax_t MaxBytes(const std::filesystem::path& file);
 
 private:
     static std::shared_ptr<const void> LoadUntyped(std::type_index type, std::string_view path);

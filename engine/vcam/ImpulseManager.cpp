@@ -4,7 +4,7 @@
 
 namespace engine {
 
-void ImpulseManager::DropFinished(float now) {
+void ImpulseManager::DropFinished(double now) {
     std::erase_if(_impulses, [now](const Impulse& i) { return now - i.startTime >= i.definition.duration(); });
 }
 
@@ -15,7 +15,7 @@ void ImpulseManager::Add(const Vector3& origin, const Vector3& velocity, const I
 }
 
 Vector3 ImpulseManager::DisplacementAt(const Vector3& position) {
-    float now = Time::time;
+    double now = Time::time;
     DropFinished(now);
     Vector3 sum;
     for (const Impulse& i : _impulses)

@@ -28,9 +28,9 @@ private:
         Vector3 origin;
         Vector3 velocity;
         ImpulseDefinition definition;
-        float startTime;
+        double startTime;
     };
-    void DropFinished(float now);
+    void DropFinished(double now);
 
     std::vector<Impulse> _impulses;
 };

@@ -7,6 +7,7 @@
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/platform/Input.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/vcam/ImpulseSource.h"
 #include "game/camera/LevelCamera.h"
 #include "game/flow/Data.h"
 #include "game/flow/DebugManager.h"
@@ -123,6 +124,15 @@ namespace {
 // request is only recorded.
 void PlayHapticSelection() { engine::Input::Rumble(0.2f, 0.2f, 0.03f); }
 } // namespace
+
+void Level::Awake() { ActiveRagdollJoint::breakListener = this; }
+
+void Level::OnRagdollJointBreak() {
+    // Only the level the game runs; a level that is being replaced hears nothing.
+    if (Data::level.get() != this) return;
+    if (camera && camera->impulse) camera->impulse->GenerateImpulse({3, 3, 0});
+    if (breakCount++ == 0) Vibrate();
+}
 
 void Level::Vibrate() {
     if (!Data::user->vibration) return;

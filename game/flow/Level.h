@@ -12,6 +12,7 @@
 #include "engine/core/Vector3.h"
 #include "game/flow/ManualCoroutine.h"
 #include "game/flow/SeVariants.h"
+#include "game/player/ActiveRagdollJoint.h"
 
 class LevelCamera;
 class LevelEvent;
@@ -23,7 +24,7 @@ class PlayerHandTarget;
 /// targets and gimmicks, applies the level's physics settings, then runs the level frame by frame
 /// until one of its end flags is raised, and finally the matching end sequence. The level loop
 /// runs CoStartLevel and waits for its end. Destroyed when the next level starts.
-class Level : public engine::Component {
+class Level : public engine::Component, public ActiveRagdollJoint::BreakListener {
 public:
     // ---- set in the template ----
     /// Physics gravity while this level runs, m/s².
@@ -52,6 +53,12 @@ public:
     bool failLevel = false;
     /// Raised when the player asks to replay the level; checked last.
     bool retryLevel = false;
+
+    /// Listens to the ragdoll joints' breaks from creation on.
+    void Awake() override;
+    /// A joint of the running level broke: the camera shakes, the break is counted, and the first
+    /// break of the level vibrates.
+    void OnRagdollJointBreak() override;
 
     /// Set-up, then one frame step per frame until a flag is raised, then the end sequence.
     engine::Routine CoStartLevel();

@@ -1,5 +1,9 @@
 #include "game/flow/LevelManager.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include <typeindex>
 
 #include "engine/core/GameObject.h"
@@ -71,6 +75,7 @@ std::shared_ptr<const engine::Template> LevelManager::GetLevelPrefab(int levelIn
     for (int tried = 0; tried < count; ++tried) {
         const std::string& path = levelTablePaths[size_t(((levelIndex - 1) % count + count) % count)];
         if (auto prefab = LoadLevelTemplate(path)) return prefab;
+        if (levelIndex == std::numeric_limits<int>::max()) break;
         ++levelIndex;
         Data::user->level = levelIndex;
     }
@@ -106,8 +111,9 @@ void LevelManager::StartLevel() {
 }
 
 void LevelManager::DebugSetLevel(UserData& user, int add) {
-    int sum = user.level + add;
-    user.level = sum < 2 ? 1 : sum;
+    // Held inside 1..the largest level rather than overflowing at either end.
+    int64_t sum = int64_t(user.level) + add;
+    user.level = sum < 2 ? 1 : int32_t(std::min<int64_t>(sum, std::numeric_limits<int32_t>::max()));
     user.Save();
     const int count = transform().childCount();
     if (count == 0) return;

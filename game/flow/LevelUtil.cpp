@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/camera/LevelCamera.h"
@@ -27,14 +28,19 @@ Routine LevelUtil::CoClearLevel() {
     if (*retry) {
         if (Data::level) Data::level->clearLevel = false;
     } else {
-        Data::user->ClearLevel();
+        try {
+            Data::user->ClearLevel();
+        } catch (const std::exception& e) {
+            // The level counts in memory; the next save point writes it.
+            engine::Log::Error(std::string("[LevelUtil.CoClearLevel] the save file was not written: ") + e.what());
+        }
     }
 }
 
 Routine LevelUtil::CoFailLevel() {
     ManualCoroutine screen(Data::game->ui->CoFailLevel());
     while (screen.MoveNext()) co_yield nullptr;
-    Data::user->FailLevel();
+    Data::user->TrySave("LevelUtil.CoFailLevel");
 }
 
 Routine LevelUtil::CoRetry() { co_return; }

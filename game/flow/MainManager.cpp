@@ -93,6 +93,16 @@ void MainManager::OnEnable() {
     // The project's named layers (the screen-edge walls live on "Wall").
     if (engine::LayerMask::NameToLayer("Wall") < 0) engine::LayerMask::SetLayerName(kWallLayer, "Wall");
     _coroutine = std::make_unique<ManualCoroutine>(CoInitialize());
+    engine::Application* app = engine::Application::current();
+    if (app && _terminateHandler == 0)
+        _terminateHandler = app->AddTerminateHandler([] {
+            if (Data::user) Data::user->TrySave("MainManager.OnTerminate");
+        });
+}
+
+void MainManager::OnDestroy() {
+    if (engine::Application* app = engine::Application::current(); app && _terminateHandler) app->RemoveTerminateHandler(_terminateHandler);
+    _terminateHandler = 0;
 }
 
 void MainManager::Update() {
@@ -133,7 +143,8 @@ Routine MainManager::CoInitialize() {
     };
     _system->ManualStart(Data::abTest->items, [] { Data::abTest->OnAssign(); });
     Data::abTest->OnStart();
-    Data::user->Save();
+    // An unwritable data folder must not stop the game: it plays on with the record in memory.
+    Data::user->TrySave("MainManager.CoInitialize");
 
     switch (Data::user->nextLevelUiTest) {
     case AbTest::NextLevelUiTest::MRecSimple: _system->InitializeMRec(); break;

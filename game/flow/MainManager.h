@@ -41,6 +41,8 @@ public:
     /// Target frame rate 60, culture "en-US", solver iterations 6, then start-up runs at once
     /// up to its first wait.
     void OnEnable() override;
+    /// Stops listening for the end of the run.
+    void OnDestroy() override;
     /// Refreshes the pointer record (once start-up has finished) and advances the main routine.
     void Update() override;
 
@@ -68,4 +70,6 @@ private:
     engine::Ref<Tovik::ScalabilityAdWrapper> _adWrapper;
     engine::Ref<DebugManager> _debug;
     std::unique_ptr<ManualCoroutine> _coroutine;
+    /// The Application's handler that writes the save when a termination signal ends the run; 0: none.
+    int _terminateHandler = 0;
 };

@@ -75,3 +75,15 @@ void SaveDataUtil::Delete(std::string_view path) {
 void SaveDataUtil::LogReadError(std::string_view path, const char* problem) {
     engine::Log::Error("[SaveDataUtil.Load] " + FullPath(path).string() + ": " + problem);
 }
+
+void SaveDataUtil::KeepDamaged(std::string_view path, std::string_view text, const char* problem) {
+    std::string error;
+    fs::path copy = engine::KeepDamagedCopy(FullPath(path), text, &error);
+    std::string kept = copy.empty() ? "; no copy of it could be kept: " + error : "; the damaged file is kept as " + copy.string();
+    engine::Log::Error("[SaveDataUtil.Load] " + FullPath(path).string() + ": " + problem + kept);
+}
+
+void SaveDataUtil::SweepTemporaries(std::string_view path) {
+    if (!IsSafePath(path)) return;
+    engine::SweepStaleTemporaries(FullPath(path).parent_path());
+}

@@ -34,7 +34,9 @@ public:
         requires(!std::is_convertible_v<const T&, std::string_view>)
     static void Save(std::string_view path, const T& data);
     /// A new record read from the JSON file at `path`: nullopt without a log when there is no file,
-    /// nullopt with an error log naming the file and the problem when it does not parse.
+    /// nullopt with an error log naming the file and the problem when it does not parse. An
+    /// unreadable file is first kept beside itself as a damaged copy (see KeepDamaged), since the
+    /// caller's next save replaces it.
     template <class T>
     static std::optional<T> Load(std::string_view path);
     /// Removes the file at `path` if there is one.
@@ -42,10 +44,14 @@ public:
 
     /// Whether `path` is relative and stays inside the data directory; logs an error when not.
     static bool IsSafePath(std::string_view path);
+    /// Removes what interrupted saves left in the folder of `path` (temporary files of atomic writes).
+    static void SweepTemporaries(std::string_view path);
 
 private:
     static std::filesystem::path FullPath(std::string_view path);
     static void LogReadError(std::string_view path, const char* problem);
+    /// Logs why the file at `path` cannot be read and keeps `text`, its content, as a damaged copy.
+    static void KeepDamaged(std::string_view path, std::string_view text, const char* problem);
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -66,14 +72,14 @@ std::optional<T> SaveDataUtil::Load(std::string_view path) {
     try {
         nlohmann::ordered_json json = nlohmann::ordered_json::parse(*text);
         if (!json.is_object()) {
-            LogReadError(path, "the file does not hold a JSON object");
+            KeepDamaged(path, *text, "the file does not hold a JSON object");
             return std::nullopt;
         }
         T record{};
         json.get_to(record);
         return record;
     } catch (const std::exception& e) {
-        LogReadError(path, e.what());
+        KeepDamaged(path, *text, e.what());
         return std::nullopt;
     }
 }

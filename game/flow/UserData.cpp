@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Log.h"
 #include "game/flow/SaveDataUtil.h"
 
 namespace {
@@ -65,6 +66,7 @@ void from_json(const Json& json, UserData& data) {
 }
 
 UserData UserData::Load() {
+    SaveDataUtil::SweepTemporaries(_path);
     UserData data = SaveDataUtil::Load<UserData>(_path).value_or(UserData{});
     if (data.level <= 0) data.level = 1;
     return data;
@@ -72,8 +74,18 @@ UserData UserData::Load() {
 
 void UserData::Save() const { SaveDataUtil::Save(_path, *this); }
 
+bool UserData::TrySave(std::string_view caller) const {
+    try {
+        Save();
+        return true;
+    } catch (const std::exception& e) {
+        engine::Log::Error("[" + std::string(caller) + "] the save file was not written: " + e.what());
+        return false;
+    }
+}
+
 void UserData::ClearLevel() {
-    ++level;
+    if (level < std::numeric_limits<int32_t>::max()) ++level;
     Save();
 }
 

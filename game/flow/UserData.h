@@ -27,12 +27,16 @@ public:
     bool interstitialDurationTest = false;
 
     /// The record in the save file, or a new one when there is no readable file (the parse error is
-    /// logged); a level of 0 or less reads as 1. Writes nothing.
+    /// logged and the file kept as a damaged copy); a level of 0 or less reads as 1. Sweeps what
+    /// interrupted saves left beside the file; writes nothing else.
     static UserData Load();
     /// Writes the record to the save file, replacing it atomically.
     /// Throws std::runtime_error, naming the file, when it cannot be written.
     void Save() const;
-    /// One level further, then saved.
+    /// Saves for a caller that must go on when the disk refuses: one error line naming the file
+    /// and the reason, and false. The record stays in memory; the next save point tries again.
+    bool TrySave(std::string_view caller) const;
+    /// One level further (held at the largest level rather than wrapping), then saved.
     void ClearLevel();
     /// Saved unchanged.
     void FailLevel() const;

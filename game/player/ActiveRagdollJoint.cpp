@@ -1,7 +1,6 @@
 #include "game/player/ActiveRagdollJoint.h"
 
 #include <string>
-#include <string_view>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -16,15 +15,15 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/resources/Resources.h"
-#include "engine/vcam/ImpulseSource.h"
-#include "game/camera/LevelCamera.h"
 #include "game/flow/Data.h"
-#include "game/flow/Level.h"
 #include "game/player/ActiveRagdoll.h"
+#include "gimmicks/framework/ObjectNames.h"
 
 using engine::Color;
 using engine::HumanBodyBones;
 using engine::Quaternion;
+
+engine::Ref<engine::Component> ActiveRagdollJoint::breakListener;
 
 REFLECT_COMPONENT(ActiveRagdollJoint) {
     type.Field("rigidbody", &ActiveRagdollJoint::rigidbody)
@@ -48,8 +47,6 @@ REFLECT_COMPONENT(ActiveRagdollJoint) {
 }
 
 namespace {
-
-bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
 /// The look every slot of a part takes: a texture resource and a tint.
 void PaintSlots(engine::SkinnedMeshRenderer& renderer, const std::vector<int32_t>& slots,
@@ -107,12 +104,12 @@ void ActiveRagdollJoint::OnCollisionEnter(const engine::Collision& collision) {
     bool strong = breakCollision && dt > 0 && collision.impulse.magnitude() / dt > breakCollisionForce;
     const engine::GameObject* other = collision.gameObject;
     if (!other) return;
-    if (Contains(other->name, "Ground")) {
+    if (ObjectNames::IsGround(other->name)) {
         ground = true;
         strong = strong && breakCollisionGround;
     }
     if (!strong) return;
-    if (Contains(other->name, "IgnoreBreak") || Contains(other->name, "Wall")) return;
+    if (ObjectNames::BlocksForceBreak(other->name)) return;
     const ActiveRagdoll* own = OwnRagdoll();
     if (own && other->GetComponentInParent<ActiveRagdoll>() == own) return;
     if (bone == HumanBodyBones::Hips || !joint) return;
@@ -120,7 +117,7 @@ void ActiveRagdollJoint::OnCollisionEnter(const engine::Collision& collision) {
 }
 
 void ActiveRagdollJoint::OnCollisionExit(const engine::Collision& collision) {
-    if (collision.gameObject && Contains(collision.gameObject->name, "Ground")) ground = false;
+    if (collision.gameObject && ObjectNames::IsGround(collision.gameObject->name)) ground = false;
 }
 
 void ActiveRagdollJoint::OnJointBreak(float breakForce) {
@@ -164,10 +161,7 @@ void ActiveRagdollJoint::OnBreak() {
             PaintSlots(*ragdoll->renderer, part->materials, texture, Color(0.9f, 0.9f, 0.9f, 1));
     }
 
-    Level* level = Data::level.get();
-    if (!level) return;
-    if (level->camera && level->camera->impulse) level->camera->impulse->GenerateImpulse({3, 3, 0});
-    if (level->breakCount++ == 0) level->Vibrate();
+    if (auto* listener = dynamic_cast<BreakListener*>(breakListener.get())) listener->OnRagdollJointBreak();
 }
 
 ActiveRagdoll* ActiveRagdollJoint::OwnRagdoll() const {

@@ -25,6 +25,20 @@ class ActiveRagdoll;
 /// Gimmicks break a part with BreakJoint(), or by destroying `joint` and then calling OnBreak().
 class ActiveRagdollJoint : public engine::Component {
 public:
+    /// Hears every joint break after the part has taken its broken look. The running level is the
+    /// listener (it shakes its camera, counts the break and vibrates on the first), so the player
+    /// code raises the break without reaching into the level flow.
+    class BreakListener {
+    public:
+        virtual void OnRagdollJointBreak() = 0;
+
+    protected:
+        ~BreakListener() = default;
+    };
+    /// The component that listens, when it derives from BreakListener; a handle, so a destroyed
+    /// listener simply reads as none.
+    static engine::Ref<engine::Component> breakListener;
+
     /// The part's rigid body.
     engine::Ref<engine::Rigidbody> rigidbody;
     /// The part's collider.

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/canvas/RectTransform.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
@@ -22,6 +24,7 @@
 #include "game/player/PlayerClear.h"
 #include "game/player/PlayerDamage.h"
 #include "game/player/PlayerHandTarget.h"
+#include "gimmicks/framework/ObjectNames.h"
 
 REFLECT_COMPONENT(AutoPlayer) {
     type.Field("settleTime", &AutoPlayer::settleTime);
@@ -51,8 +54,8 @@ void CollectGoals(const engine::Transform& node, std::vector<Goal>& goals) {
     const engine::GameObject& object = node.gameObject();
     if (!object.activeInHierarchy()) return;
     // A surface that bleeds ragdolls is a hard prop to throw them against.
-    if (object.name == "SetBreak" || object.GetComponent<PlayerDamage>()) goals.push_back({GoalPoint(object), Goal::Wants::AnyPart});
-    else if (object.name == "BreakCol") goals.push_back({GoalPoint(object), Goal::Wants::Prop});
+    if (ObjectNames::IsSetBreak(object.name) || object.GetComponent<PlayerDamage>()) goals.push_back({GoalPoint(object), Goal::Wants::AnyPart});
+    else if (ObjectNames::IsBreakCol(object.name)) goals.push_back({GoalPoint(object), Goal::Wants::Prop});
     if (const PlayerClear* clear = object.GetComponent<PlayerClear>())
         goals.push_back({GoalPoint(object), Goal::Wants::Bone, clear->bone});
     if (object.GetComponent<LevelGoal>()) goals.push_back({GoalPoint(object), Goal::Wants::AnyBody});
@@ -129,6 +132,25 @@ std::vector<AutoPlayer::Plan> AutoPlayer::Plans(const Level& level) {
     return plans;
 }
 
+bool AutoPlayer::TapNextButton() {
+    engine::GameObject* next = scene().Find("NextButton");
+    const engine::RectTransform* rect = next ? engine::RectTransform::Of(&next->transform()) : nullptr;
+    if (!rect) return false;
+    if (_script) {
+        if (_script->FeedNext()) return true;
+        _script.reset();
+        _wait = watchTime;
+    }
+    // The buttons pop in after a moment and a tap on one still growing may miss: the bot taps
+    // again after a while, as a player would.
+    _wait -= engine::Time::unscaledDeltaTime;
+    if (_wait > 0) return true;
+    _script = std::make_unique<PointerScript>();
+    _script->Press(rect->worldRect().center()).Hold(2).Release();
+    _script->FeedNext();
+    return true;
+}
+
 void AutoPlayer::Lift() {
     if (engine::Input::GetMouseButton(0)) engine::Input::SetMouseButton(0, false);
     _script.reset();
@@ -166,6 +188,7 @@ void AutoPlayer::Update() {
         _wait = settleTime;
     }
     if (!level || !level->player) return;
+    if (level->clearLevel && TapNextButton()) return;
     if (level->clearLevel || level->failLevel || level->retryLevel || AllKilled(*level)) {
         Lift();
         return;

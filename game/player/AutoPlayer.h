@@ -48,6 +48,9 @@ public:
 private:
     bool StartTry();
     void Lift();
+    /// After a clear: taps the Next button of a next-level window, as a player would. False when
+    /// no such button is on screen.
+    bool TapNextButton();
 
     engine::Ref<Level> _level;
     std::unique_ptr<PointerScript> _script;

@@ -9,5 +9,5 @@
 REFLECT_COMPONENT(ClockPopoController) { type.Field("birdAnim", &ClockPopoController::birdAnim); }
 
 void ClockPopoController::OnTriggerEnter(engine::Collider& other) {
-    if (ObjectNames::Is(other.gameObject().name, ObjectNames::kLeftHand) && birdAnim) birdAnim->SetTrigger("Active");
+    if (ObjectNames::IsLeftHand(other.gameObject().name) && birdAnim) birdAnim->SetTrigger("Active");
 }

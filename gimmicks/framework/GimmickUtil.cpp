@@ -1,5 +1,8 @@
 #include "gimmicks/framework/GimmickUtil.h"
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
 #include "game/flow/Data.h"
 #include "game/flow/Level.h"
 #include "game/player/ActiveRagdoll.h"
@@ -26,4 +29,19 @@ void GimmickUtil::KillRagdoll(ActiveRagdoll& ragdoll) {
 
 void GimmickUtil::KillFirstRagdoll() {
     if (ActiveRagdoll* ragdoll = FirstRagdoll()) KillRagdoll(*ragdoll);
+}
+
+void GimmickUtil::PlaySe(const std::string& seName) {
+    if (Level* level = Data::level.get()) level->PlaySe(seName);
+}
+
+void GimmickUtil::LogMissing(const engine::Component& gimmick, std::string_view typeName, std::string_view field) {
+    const engine::Transform* node = &gimmick.transform();
+    std::string path = node->gameObject().name;
+    while (node->parent()) {
+        node = node->parent();
+        if (node->parent()) path = node->gameObject().name + "/" + path;
+    }
+    engine::Log::Error("[" + std::string(typeName) + "] template " + node->gameObject().name + ", object " + path +
+                       ": missing " + std::string(field));
 }

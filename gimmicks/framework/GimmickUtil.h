@@ -1,4 +1,10 @@
 #pragma once
+#include <string>
+#include <string_view>
+
+namespace engine {
+class Component;
+}
 
 class ActiveRagdoll;
 class ActiveRagdollJoint;
@@ -20,4 +26,10 @@ public:
     static void KillRagdoll(ActiveRagdoll& ragdoll);
     /// KillRagdoll on the running level's first ragdoll, if there is one.
     static void KillFirstRagdoll();
+
+    /// Plays a sound effect through the running level (which honours the sound setting).
+    static void PlaySe(const std::string& seName);
+    /// Logs the authoring error of a gimmick that lacks a reference or child: names the template
+    /// (the root of the gimmick's hierarchy), the object's path and the field.
+    static void LogMissing(const engine::Component& gimmick, std::string_view typeName, std::string_view field);
 };

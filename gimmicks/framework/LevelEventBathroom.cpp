@@ -4,8 +4,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "gimmicks/framework/ContactWatch.h"
 #include "gimmicks/framework/ObjectNames.h"
-#include "gimmicks/framework/RigidbodyEvent.h"
 
 REFLECT_COMPONENT(LevelEventBathroom) {
     type.Base<EffectLevelEvent>().Field("phoneRB", &LevelEventBathroom::phoneRB).Field("E_POS", &LevelEventBathroom::E_POS);
@@ -14,14 +14,10 @@ REFLECT_COMPONENT(LevelEventBathroom) {
 void LevelEventBathroom::StartLevel() {
     EffectLevelEvent::StartLevel();
     if (!phoneRB) return;
-    engine::Ref<LevelEventBathroom> self(this);
-    auto* watcher = phoneRB->gameObject().AddComponent<RigidbodyEvent>();
-    watcher->onTriggerEnter = [self](engine::Collider& other) {
-        if (self) self->OnPhoneTriggerEnter(other);
-    };
-    watcher->onTriggerStay = [self](engine::Collider& other) {
-        if (self) self->OnPhoneTriggerStay(other);
-    };
+    ContactWatch watch;
+    watch.onTriggerEnter = [this](engine::Collider& other) { OnPhoneTriggerEnter(other); };
+    watch.onTriggerStay = [this](engine::Collider& other) { OnPhoneTriggerStay(other); };
+    watch.Watch(*phoneRB, *this);
 }
 
 void LevelEventBathroom::OnPhoneTriggerEnter(engine::Collider& other) {

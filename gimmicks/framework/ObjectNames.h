@@ -1,13 +1,14 @@
 #pragma once
 #include <string_view>
 
-/// The object names by which gimmicks and ragdoll parts recognise each other. Some are matched
-/// exactly (the whole name), others anywhere in the name; both are case-sensitive.
+/// The object names by which gimmicks and ragdoll parts recognise each other: the one place that
+/// knows them. Some are matched exactly (the whole name), others anywhere in the name; all are
+/// case-sensitive. Includes nothing but the standard library, so the game layer may ask it too.
 class ObjectNames {
 public:
     ObjectNames() = delete;
 
-    /// Exact: a deadly object for the touch-death events.
+    /// Exact: a deadly object for the touch-death events (also given at run time by gimmicks).
     static constexpr std::string_view kSetBreak = "SetBreak";
     /// Exact: a deadly object entering the bathroom event's trigger.
     static constexpr std::string_view kBreakCol = "BreakCol";
@@ -34,12 +35,16 @@ public:
         return name.find(text) != std::string_view::npos;
     }
 
-    static bool IsSetBreak(std::string_view name) { return Is(name, kSetBreak); }
-    static bool IsBreakCol(std::string_view name) { return Is(name, kBreakCol); }
-    static bool IsButton(std::string_view name) { return Is(name, kButton); }
+    static bool IsSetBreak(std::string_view name) { return name == kSetBreak; }
+    static bool IsBreakCol(std::string_view name) { return name == kBreakCol; }
     static bool IsGround(std::string_view name) { return Contains(name, kGround); }
-    /// Whether a contact with this object may break a ragdoll joint by force.
+    /// Whether a contact with this object may never break a ragdoll joint by force.
     static bool BlocksForceBreak(std::string_view name) {
         return Contains(name, kIgnoreBreak) || Contains(name, kWall);
     }
+    static bool IsPlayerTag(std::string_view tag) { return tag == kPlayerTag; }
+    static bool IsButton(std::string_view name) { return name == kButton; }
+    static bool IsButtonTop(std::string_view name) { return name == kButtonTop; }
+    static bool IsButtonTrigger(std::string_view name) { return name == kButtonTrigger; }
+    static bool IsLeftHand(std::string_view name) { return name == kLeftHand; }
 };

@@ -1,6 +1,7 @@
 #include "kit/sdk/EventStore.h"
 
 #include <sqlite3.h>
+#include <sys/statvfs.h>
 
 #include <chrono>
 #include <cstdio>
@@ -49,6 +50,13 @@ CREATE VIEW IF NOT EXISTS event_rows AS
     FROM events e LEFT JOIN event_params p ON p.event_id = e.id
     ORDER BY e.id, p.position;
 )sql";
+
+double SteadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+constexpr double kFailureLogInterval = 60;
+constexpr int64_t kWritesPerTrim = 200;
 
 std::string UtcNow() {
     using namespace std::chrono;
@@ -141,10 +149,69 @@ void EventStore::CloseLocked() {
 }
 
 void EventStore::Fail(const char* what) {
-    if (_failureLogged) return;
-    _failureLogged = true;
+    // A failing disk fails every write: one line now, then one a minute with the count.
+    ++_failuresSinceLog;
+    double now = SteadySeconds();
+    if (_failureLogged && now - _lastFailureLog < kFailureLogInterval) return;
     std::string detail = _db ? sqlite3_errmsg(_db) : "cannot open";
-    engine::Log::Error("[EventStore] " + _path.string() + ": " + what + ": " + detail);
+    std::string count = _failureLogged ? " (" + std::to_string(_failuresSinceLog) + " failures since the last report)" : "";
+    _failureLogged = true;
+    _lastFailureLog = now;
+    _failuresSinceLog = 0;
+    engine::Log::Error("[EventStore] " + _path.string() + ": " + what + ": " + detail + count);
+}
+
+int64_t EventStore::droppedCount() const {
+    std::lock_guard lock(_mutex);
+    return _dropped;
+}
+
+void EventStore::SetMaxEvents(int64_t maxEvents) {
+    std::lock_guard lock(_mutex);
+    _maxEvents = maxEvents > 0 ? maxEvents : kMaxEvents;
+}
+
+void EventStore::SetMinFreeBytes(uint64_t bytes) {
+    std::lock_guard lock(_mutex);
+    _minFreeBytes = bytes > 0 ? bytes : kMinFreeBytes;
+    _nextSpaceCheck = _pausedUntil = -1e30;
+}
+
+bool EventStore::WritableLocked() {
+    double now = SteadySeconds();
+    if (now < _pausedUntil) return false;
+    if (now >= _nextSpaceCheck) {
+        _nextSpaceCheck = now + 1;
+        struct statvfs fs {};
+        std::filesystem::path dir = _path.empty() ? engine::Device::persistentDataPath() : _path.parent_path();
+        if (::statvfs(dir.c_str(), &fs) == 0 && uint64_t(fs.f_bavail) * fs.f_frsize < _minFreeBytes) {
+            // The disk is short: the save file needs what is left more than telemetry does.
+            _pausedUntil = now + kPauseSeconds;
+            engine::Log::Warning("[EventStore] " + _path.string() + ": the disk is nearly full; analytics pause for " +
+                                 std::to_string(int(kPauseSeconds)) + " s");
+            return false;
+        }
+    }
+    return true;
+}
+
+void EventStore::TrimLocked() {
+    Statement events(_db,
+                     "DELETE FROM event_params WHERE event_id IN (SELECT id FROM events ORDER BY id DESC LIMIT -1 OFFSET ?1);");
+    Statement rows(_db, "DELETE FROM events WHERE id IN (SELECT id FROM events ORDER BY id DESC LIMIT -1 OFFSET ?1);");
+    Statement properties(_db,
+                         "DELETE FROM user_properties WHERE id IN (SELECT id FROM user_properties ORDER BY id DESC LIMIT -1 OFFSET ?1);");
+    events.Bind(1, _maxEvents);
+    rows.Bind(1, _maxEvents);
+    properties.Bind(1, kMaxUserProperties);
+    bool ok = events.ok() && rows.ok() && properties.ok() && Exec("BEGIN;") && events.Run() && rows.Run() && properties.Run();
+    if (!ok || !Exec("COMMIT;")) {
+        Exec("ROLLBACK;");
+        Fail("cannot drop old rows");
+        return;
+    }
+    // Hand the freed log pages back to the file system rather than keeping them for later writes.
+    Exec("PRAGMA wal_checkpoint(TRUNCATE);");
 }
 
 bool EventStore::Exec(const char* sql) {
@@ -160,6 +227,7 @@ bool EventStore::OpenLocked(const std::filesystem::path& file, int pathsGenerati
     _pathsGeneration = pathsGeneration;
     _path = file;
     _failureLogged = false;
+    _pausedUntil = _nextSpaceCheck = -1e30;
     if (sqlite3_open_v2(_path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr) !=
         SQLITE_OK) {
         Fail("cannot open the analytics store");
@@ -170,6 +238,9 @@ bool EventStore::OpenLocked(const std::filesystem::path& file, int pathsGenerati
     // Events are written one by one while the game runs: a write-ahead log keeps each one cheap.
     Exec("PRAGMA journal_mode=WAL;");
     Exec("PRAGMA synchronous=NORMAL;");
+    // A log that grew while the disk was short shrinks back at the next checkpoint.
+    Exec("PRAGMA journal_size_limit=1048576;");
+    Exec("PRAGMA wal_autocheckpoint=256;");
     if (!Exec(kSchema)) {
         Fail("cannot create the tables");
         CloseLocked();
@@ -186,8 +257,11 @@ void EventStore::RecordEvent(std::string_view service, std::string_view name,
                              const std::vector<IAnalyticsSdk::Parameter>& parameters, double runSeconds) {
     std::lock_guard lock(_mutex);
     if (!OpenCurrentLocked()) return;
-    Exec("BEGIN;");
-    bool ok = false;
+    if (!WritableLocked()) {
+        ++_dropped;
+        return;
+    }
+    bool ok = Exec("BEGIN;");
     {
         Statement event(_db, "INSERT INTO events (run_id, time_utc, run_seconds, service, name) VALUES (?1, ?2, ?3, ?4, ?5);");
         event.Bind(1, _runId);
@@ -195,7 +269,7 @@ void EventStore::RecordEvent(std::string_view service, std::string_view name,
         event.Bind(3, runSeconds);
         event.Bind(4, service);
         event.Bind(5, name);
-        ok = event.ok() && event.Run();
+        ok = ok && event.ok() && event.Run();
         if (ok && !parameters.empty()) {
             int64_t eventId = sqlite3_last_insert_rowid(_db);
             Statement param(_db,
@@ -225,17 +299,27 @@ void EventStore::RecordEvent(std::string_view service, std::string_view name,
             }
         }
     }
-    if (ok) {
-        Exec("COMMIT;");
-    } else {
-        Fail("cannot store an event");
-        Exec("ROLLBACK;");
+    if (ok && Exec("COMMIT;")) {
+        if (++_writesSinceTrim >= kWritesPerTrim) {
+            _writesSinceTrim = 0;
+            TrimLocked();
+        }
+        return;
     }
+    Fail("cannot store an event");
+    Exec("ROLLBACK;");
+    ++_dropped;
+    // A failed write is most likely a full disk: leave it alone for a while.
+    _pausedUntil = SteadySeconds() + kPauseSeconds;
 }
 
 void EventStore::RecordUserProperty(std::string_view service, std::string_view name, std::string_view value, double runSeconds) {
     std::lock_guard lock(_mutex);
     if (!OpenCurrentLocked()) return;
+    if (!WritableLocked()) {
+        ++_dropped;
+        return;
+    }
     Statement property(_db,
                        "INSERT INTO user_properties (run_id, time_utc, run_seconds, service, name, value) "
                        "VALUES (?1, ?2, ?3, ?4, ?5, ?6);");
@@ -245,7 +329,11 @@ void EventStore::RecordUserProperty(std::string_view service, std::string_view n
     property.Bind(4, service);
     property.Bind(5, name);
     property.Bind(6, value);
-    if (!property.ok() || !property.Run()) Fail("cannot store a user property");
+    if (!property.ok() || !property.Run()) {
+        Fail("cannot store a user property");
+        ++_dropped;
+        _pausedUntil = SteadySeconds() + kPauseSeconds;
+    }
 }
 
 } // namespace Tovik::Sdk

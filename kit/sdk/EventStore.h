@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -15,10 +16,20 @@ namespace Tovik::Sdk {
 /// parameters and every user property, with the UTC time, the seconds since start and the run id,
 /// in the SQLite file "analytics.db" of the persistent-data directory. A maker can query it with
 /// the sqlite3 tool (the view event_rows joins events and parameters). Values only ever reach
-/// SQLite as bound parameters. Failures are logged once per file, never raised.
+/// SQLite as bound parameters. Failures are never raised: the first is logged, later ones at most
+/// once a minute with their count.
+///
+/// Telemetry must never cost the save file its disk space: the store keeps at most kMaxEvents
+/// events and kMaxUserProperties properties (the oldest go first), caps its write-ahead log, and
+/// stops writing (dropping what comes) while the disk has less than kMinFreeBytes free or after a
+/// failed write, trying again kPauseSeconds later.
 class EventStore {
 public:
     static constexpr const char* kFileName = "analytics.db";
+    static constexpr int64_t kMaxEvents = 20000;
+    static constexpr int64_t kMaxUserProperties = 2000;
+    static constexpr uint64_t kMinFreeBytes = 16u << 20;
+    static constexpr double kPauseSeconds = 30;
 
     /// The store of this process.
     static EventStore& Shared();
@@ -45,6 +56,12 @@ public:
     std::filesystem::path path() const;
     /// The id of this process's run, the same in every row it writes.
     const std::string& runId() const { return _runId; }
+    /// Events and properties dropped because the store was paused or a write failed.
+    int64_t droppedCount() const;
+    /// Changes the retention bound (tests); 0 restores kMaxEvents.
+    void SetMaxEvents(int64_t maxEvents);
+    /// Changes the free-space floor and ends a pause (tests); 0 restores kMinFreeBytes.
+    void SetMinFreeBytes(uint64_t bytes);
 
 private:
     bool OpenLocked(const std::filesystem::path& file, int pathsGeneration);
@@ -52,6 +69,10 @@ private:
     void CloseLocked();
     bool Exec(const char* sql);
     void Fail(const char* what);
+    /// Whether a write may go ahead now: not paused, and enough free disk.
+    bool WritableLocked();
+    /// Drops the oldest rows beyond the bounds, then checkpoints the log.
+    void TrimLocked();
 
     mutable std::mutex _mutex;
     sqlite3* _db = nullptr;
@@ -59,6 +80,14 @@ private:
     int _pathsGeneration = -1;
     std::string _runId;
     bool _failureLogged = false;
+    double _lastFailureLog = -1e30;   ///< steady seconds of the last failure log
+    int64_t _failuresSinceLog = 0;
+    double _pausedUntil = -1e30;      ///< steady seconds
+    double _nextSpaceCheck = -1e30;   ///< steady seconds
+    int64_t _dropped = 0;
+    int64_t _writesSinceTrim = 0;
+    int64_t _maxEvents = kMaxEvents;
+    uint64_t _minFreeBytes = kMinFreeBytes;
 };
 
 } // namespace Tovik::Sdk

@@ -254,3 +254,51 @@ TEST_F(AnalyticsTest, TheAttributionStandInReportsAfterItsDelayAndStoresRevenue)
 }
 
 } // namespace
+
+namespace {
+
+int64_t CountRows(const std::filesystem::path& file, const char* sql) {
+    sqlite3* db = nullptr;
+    int64_t count = -1;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+            count = sqlite3_column_int64(stmt, 0);
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return count;
+}
+
+} // namespace
+
+TEST_F(AnalyticsTest, TheEventStoreKeepsItsNewestRowsWithinItsBound) {
+    std::filesystem::path file = dir.path() / "bounded.db";
+    Tovik::Sdk::EventStore store;
+    ASSERT_TRUE(store.OpenAt(file, engine::Device::pathsGeneration()));
+    store.SetMaxEvents(50);
+    // Trimming runs every 200 writes: after 400 the oldest 350 are gone with their parameters.
+    for (int i = 1; i <= 400; ++i) store.RecordEvent("analytics", "e" + std::to_string(i), {{"n", int64_t(i)}}, 0);
+    store.Close();
+    EXPECT_EQ(CountRows(file, "SELECT COUNT(*) FROM events"), 50);
+    EXPECT_EQ(CountRows(file, "SELECT COUNT(*) FROM event_params"), 50);
+    EXPECT_EQ(CountRows(file, "SELECT MIN(int_value) FROM event_params"), 351);
+    EXPECT_EQ(log->Count(engine::Log::Level::Error), 0);
+}
+
+TEST_F(AnalyticsTest, TheEventStorePausesWhileTheDiskIsShortAndResumesAfter) {
+    std::filesystem::path file = dir.path() / "paused.db";
+    Tovik::Sdk::EventStore store;
+    ASSERT_TRUE(store.OpenAt(file, engine::Device::pathsGeneration()));
+    store.SetMinFreeBytes(uint64_t(1) << 62);  // more than any disk has free
+    for (int i = 0; i < 5; ++i) store.RecordEvent("analytics", "dropped", {}, 0);
+    EXPECT_EQ(store.droppedCount(), 5);
+    EXPECT_EQ(log->Count(engine::Log::Level::Warning), 1) << "the pause is told once, not per event";
+    EXPECT_TRUE(log->Contains("the disk is nearly full"));
+
+    store.SetMinFreeBytes(1);
+    store.RecordEvent("analytics", "kept", {}, 0);
+    store.Close();
+    EXPECT_EQ(CountRows(file, "SELECT COUNT(*) FROM events WHERE name = 'kept'"), 1);
+    EXPECT_EQ(CountRows(file, "SELECT COUNT(*) FROM events WHERE name = 'dropped'"), 0);
+}

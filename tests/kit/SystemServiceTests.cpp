@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <regex>
 
 #include <nlohmann/json.hpp>
@@ -235,3 +236,42 @@ TEST_F(SystemServiceTest, AGameRecordKeptInsideTheKitRecord) {
 }
 
 } // namespace
+
+TEST_F(SystemServiceTest, AnUnreadableRecordIsKeptBesideThePreferencesBeforeItIsReplaced) {
+    const std::string damaged = R"({"totalPlayTime": 90, "testGroupValues": [1, 2]})";
+    engine::PlayerPrefs::SetString(SystemService::playerPrefsSaveDataKey, damaged);
+    Start();
+    std::vector<std::filesystem::path> copies;
+    for (auto& entry : std::filesystem::directory_iterator(engine::PlayerPrefs::filePath().parent_path()))
+        if (entry.path().filename().string().starts_with(std::string(SystemService::playerPrefsSaveDataKey) + ".damaged-"))
+            copies.push_back(entry.path());
+    ASSERT_EQ(copies.size(), 1u);
+    std::ifstream in(copies[0]);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, damaged);
+    EXPECT_TRUE(log->Contains(copies[0].string())) << "the error names the kept copy";
+}
+
+TEST_F(SystemServiceTest, NumbersThatWouldBreakTheRendererAreResetWithAWarning) {
+    struct Case {
+        const char* record;
+        float renderDpi;
+        int msaa;
+    };
+    const Case cases[] = {
+        {R"({"renderDpi": 1e308, "msaa": 2, "testGroupAssigned": true})", 250, 2},
+        {R"({"renderDpi": -40, "msaa": -3, "testGroupAssigned": true})", 250, 1},
+        {R"({"renderDpi": 300, "msaa": 4000000000, "totalPlayTime": -7, "testGroupAssigned": true})", 300, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.record);
+        SystemService::SaveData record = SystemService::SaveData::FromJson(c.record);
+        engine::LogCapture capture;
+        record.Verify(250);
+        EXPECT_EQ(record.renderDpi, c.renderDpi);
+        EXPECT_EQ(record.msaa, c.msaa);
+        EXPECT_GE(record.totalPlayTime, 0);
+        EXPECT_TRUE(record.testGroupAssigned) << "the rest of the record is kept";
+        EXPECT_GE(capture.Count(engine::Log::Level::Warning), 1);
+    }
+}

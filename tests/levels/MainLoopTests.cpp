@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -206,8 +208,51 @@ TEST_F(MainLoopTest, AFailedSaveIsLoggedAndTheGameGoesOn) {
     std::filesystem::remove(saveFile());
     std::filesystem::create_directories(saveFile());
     for (int frame = 1; frame <= 400; ++frame) app->RunFrame();
-    EXPECT_TRUE(log.Contains("[MainManager.Update]")) << "the failed save of the clear is reported";
+    EXPECT_TRUE(log.Contains("[LevelUtil.CoClearLevel] the save file was not written")) << "the failed save of the clear is reported";
     EXPECT_EQ(Data::user->level, 2) << "the clear still counts";
     ASSERT_TRUE(Data::level) << "and the next level runs";
     EXPECT_TRUE(std::filesystem::is_directory(saveFile()));
+}
+
+TEST_F(MainLoopTest, StartUpPlaysOnOverADataFolderThatCannotBeWritten) {
+    // Each obstruction makes every save fail: a directory in the save file's place, and a file in
+    // place of its folder (as a read-only or broken mount would).
+    const std::vector<std::pair<const char*, std::function<void(const std::filesystem::path&)>>> cases = {
+        {"a directory in the save's place", [](const std::filesystem::path& save) { std::filesystem::create_directories(save); }},
+        {"a file in its folder's place",
+         [](const std::filesystem::path& save) {
+             std::filesystem::create_directories(save.parent_path().parent_path());
+             std::ofstream(save.parent_path()) << "in the way";
+         }},
+    };
+    for (const auto& [name, obstruct] : cases) {
+        SCOPED_TRACE(name);
+        std::filesystem::remove_all(data.path());
+        std::filesystem::create_directories(data.path());
+        obstruct(saveFile());
+        log.Clear();
+        Start();
+        ASSERT_FALSE(HasFatalFailure());
+        for (int frame = 1; frame <= 400; ++frame) app->RunFrame();
+        ASSERT_TRUE(Data::game && Data::game->initialized) << "start-up finished";
+        EXPECT_TRUE(log.Contains("[MainManager.CoInitialize] the save file was not written"));
+        EXPECT_TRUE(log.Contains(saveFile().string())) << "the error names the file";
+        EXPECT_EQ(Data::user->level, 2) << "the game plays on with the record in memory";
+        app.reset();
+        testing_support::ClearDataRecords();
+        Tovik::Sdk::Sdks::Reset();
+        engine::PlayerPrefs::Reload();
+    }
+}
+
+TEST_F(MainLoopTest, ATerminationSignalEndsTheRunCleanlyAfterWritingTheSave) {
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    for (int frame = 1; frame <= 10; ++frame) app->RunFrame();
+    Data::user->level = 6;  // progress the file does not have yet
+    engine::Application::Post([] { std::raise(SIGTERM); });
+    EXPECT_EQ(app->Run(), 0);
+    EXPECT_EQ(engine::Application::terminateSignal(), SIGTERM);
+    EXPECT_TRUE(log.Contains("[Application] SIGTERM"));
+    EXPECT_EQ(SavedLevel(), 6);
 }

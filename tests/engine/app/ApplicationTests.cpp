@@ -174,7 +174,7 @@ TEST_F(ApplicationTest, PhysicsStepsFollowScaledTime) {
     EXPECT_FALSE(Time::inFixedTimeStep);
 
     Time::timeScale = 0;
-    const float fixedTime = Time::fixedTime;
+    const double fixedTime = Time::fixedTime;
     for (int k = 0; k < 60; ++k) app.RunFrame();
     EXPECT_EQ(counter->steps, 500);
     EXPECT_EQ(Time::fixedTime, fixedTime);

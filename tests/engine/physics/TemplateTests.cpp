@@ -67,6 +67,34 @@ TEST_F(PhysicsTemplateTest, TemplatesSetBodiesCollidersMaterialsAndJoints) {
     EXPECT_EQ(copiedJoint->connectedBody.get(), copy->GetComponent<Rigidbody>());
 }
 
+TEST_F(PhysicsTemplateTest, ValuesThePhysicsCannotSimulateAreRefusedWithTheirPath) {
+    struct Case {
+        const char* component;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {R"({ "type": "Rigidbody", "mass": -2 })", "/components/0/mass: -2 is outside the range"},
+        {R"({ "type": "Rigidbody", "mass": 0 })", "/components/0/mass: 0 is outside the range"},
+        {R"({ "type": "Rigidbody", "mass": 1e30 })", "/components/0/mass: 1e+30 is outside the range"},
+        {R"({ "type": "Rigidbody", "drag": -1 })", "/components/0/drag"},
+        {R"({ "type": "BoxCollider", "size": [1, -1, 1] })", "/components/0/size: y -1 is outside the range"},
+        {R"({ "type": "SphereCollider", "radius": 1e9 })", "/components/0/radius"},
+        {R"({ "type": "SpringJoint", "spring": 1e30 })", "/components/0/spring"},
+        {R"({ "type": "ConfigurableJoint", "slerpDrive": { "positionSpring": -5 } })", "/components/0/slerpDrive/positionSpring"},
+        {R"({ "type": "ConstantForce", "force": [0, 1e12, 0] })", "/components/0/force"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.component);
+        Resources::ClearCache();
+        std::string file = assets.Write("Things/Odd.json", std::string(R"({ "components": [)") + c.component + "] }").string();
+        LogCapture logs;
+        EXPECT_EQ(Resources::Load<Template>("Things/Odd"), nullptr);
+        ASSERT_EQ(logs.Count(Log::Level::Error), 1);
+        EXPECT_NE(logs.messages()[0].text.find(file), std::string::npos);
+        EXPECT_NE(logs.messages()[0].text.find(c.expected), std::string::npos) << logs.messages()[0].text;
+    }
+}
+
 TEST_F(PhysicsTemplateTest, ABrokenMaterialFileIsReportedByName) {
     LogCapture log;
     Log::SetEchoToStderr(false);

@@ -162,6 +162,14 @@ TEST_F(TemplateTest, BadTemplatesGiveOneErrorNamingFileAndPath) {
          "/children/0/name: expected a string"},
         {R"({ "children": [{ "template": "Bad/Self" }] })", "contains itself"},
         {R"({ "colour": 1 })", "unknown key \"colour\""},
+        // Numbers the library or a float cannot hold, and absurd placements.
+        {R"({ "components": [{ "type": "Probe", "speed": 1e400 }] })", "not valid JSON"},
+        {R"({ "components": [{ "type": "Probe", "speed": 1e39 }] })", "/components/0/speed: the number 1e+39 is beyond the range of a float"},
+        {R"({ "components": [{ "type": "Probe", "lives": 1e12 }] })", "/components/0/lives: expected a whole number from"},
+        {R"({ "components": [{ "type": "Probe", "lives": 18446744073709551615 }] })", "/components/0/lives: expected a whole number"},
+        {R"({ "components": [{ "type": "Probe", "offset": [0, -1e39, 0] }] })", "/components/0/offset: expected [x, y, z]: the number"},
+        {R"({ "scale": [1, 1e6, 1] })", "/scale: each value must lie within"},
+        {R"({ "position": [0, 0, -3e5] })", "/position: each value must lie within"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
@@ -174,6 +182,37 @@ TEST_F(TemplateTest, BadTemplatesGiveOneErrorNamingFileAndPath) {
         EXPECT_NE(logs.messages()[0].text.find(c.expected), std::string::npos) << logs.messages()[0].text;
     }
     EXPECT_EQ(scene.objectCount(), 0u); // failed checks leave nothing behind
+}
+
+TEST_F(TemplateTest, NestingIsCappedWithAnErrorNamingTheFile) {
+    // Far past the cap: the reader must refuse it without running off its stack.
+    std::string deepValue = R"({ "components": [{ "type": "Probe", "points": )" + std::string(30000, '[') + std::string(30000, ']') + "}] }";
+    auto tower = [](int levels) {
+        std::string text;
+        for (int i = 0; i < levels; ++i) text += R"({ "children": [)";
+        text += "{}";
+        for (int i = 0; i < levels; ++i) text += "]}";
+        return text;
+    };
+    std::string modestObjects = tower(200);
+    std::string deepObjects = tower(20000);
+
+    for (const auto& [text, expected] : std::vector<std::pair<std::string, const char*>>{
+             {deepObjects, "nested more than 1024 levels deep"},
+             {deepValue, "nested more than 1024 levels deep"},
+             {tower(300), "/children/0/children/0/children/0"}}) {
+        SCOPED_TRACE(expected);
+        Resources::ClearCache();
+        std::string file = assets.Write("Deep/Tower.json", text).string();
+        LogCapture logs;
+        EXPECT_EQ(Resources::Load<Template>("Deep/Tower"), nullptr);
+        ASSERT_EQ(logs.Count(Log::Level::Error), 1);
+        EXPECT_NE(logs.messages()[0].text.find(file), std::string::npos);
+        EXPECT_NE(logs.messages()[0].text.find(expected), std::string::npos) << logs.messages()[0].text.substr(0, 300);
+    }
+    Resources::ClearCache();
+    assets.Write("Deep/Tower.json", modestObjects);
+    EXPECT_NE(Resources::Load<Template>("Deep/Tower"), nullptr) << "a deep but sane tree still loads";
 }
 
 TEST_F(TemplateTest, LoadingChecksWithoutWakingAndReferencesSurviveAReplacedTransform) {
@@ -233,6 +272,32 @@ TEST(ResourcesTests, UnsafePathsAreRefusedAndExtraRootsComeFirst) {
         LogCapture logs;
         EXPECT_EQ(Resources::LoadText(bad), std::nullopt);
         EXPECT_EQ(logs.Count(Log::Level::Error), 1);
+    }
+    Resources::SetRoots({});
+}
+
+TEST(ResourcesTests, AFileBeyondItsKindsBoundIsRefusedAndAFailedLoadIsReportedOnce) {
+    testing_support::TempDir root;
+    Resources::SetRoots({root.path()});
+    std::string huge = root.Write("LevelTables/Huge.txt", std::string(size_t(Resources::MaxBytes("Huge.txt")) + 1, 'a')).string();
+    std::string broken = root.Write("Bad/Broken.json", "{ \"name\": ").string();
+    {
+        LogCapture logs;
+        EXPECT_EQ(Resources::LoadText("LevelTables/Huge"), std::nullopt);
+        ASSERT_EQ(logs.Count(Log::Level::Error), 1);
+        EXPECT_NE(logs.messages()[0].text.find(huge), std::string::npos);
+        EXPECT_NE(logs.messages()[0].text.find("bytes a .txt resource may have"), std::string::npos) << logs.messages()[0].text;
+    }
+    {
+        // Asked for every frame, a broken file is read and reported once.
+        LogCapture logs;
+        for (int frame = 0; frame < 300; ++frame) EXPECT_EQ(Resources::Load<Template>("Bad/Broken"), nullptr);
+        EXPECT_EQ(logs.Count(Log::Level::Error), 1);
+        EXPECT_NE(logs.messages()[0].text.find(broken), std::string::npos);
+        // A cleared cache (new roots, a reload) tries again: the file may have been mended.
+        root.Write("Bad/Broken.json", "{ \"name\": \"Mended\" }");
+        Resources::ClearCache();
+        EXPECT_NE(Resources::Load<Template>("Bad/Broken"), nullptr);
     }
     Resources::SetRoots({});
 }

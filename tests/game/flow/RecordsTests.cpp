@@ -2,6 +2,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <stdexcept>
@@ -128,6 +129,46 @@ TEST_F(RecordsTest, MalformedFileIsReplacedAtTheNextSave) {
 
     Data::user->FailLevel();
     EXPECT_EQ(dir.Read(kSavePath), kDefaultFile);
+}
+
+TEST_F(RecordsTest, ADamagedFileIsKeptBesideItAsADatedCopyBeforeItIsReplaced) {
+    // One bad member spoils the record; a person could still repair the rest.
+    const std::string damaged = "{\"level\":412,\"sound\":\"loud\"}";
+    WriteSave(damaged);
+    Data::Initialize();
+    EXPECT_EQ(Data::user->level, 1);
+    std::vector<std::string> names = FilesIn(saveFile().parent_path());
+    ASSERT_EQ(names.size(), 2u);
+    std::string copy = names[0] == "user_data.txt" ? names[1] : names[0];
+    EXPECT_TRUE(copy.starts_with("user_data.txt.damaged-20")) << copy;
+    EXPECT_EQ(dir.Read("GitIgnore/SaveData/" + copy), damaged);
+    EXPECT_EQ(log.Count(Log::Level::Error), 1);
+    EXPECT_TRUE(log.Contains(copy)) << "the one error names the copy";
+
+    Data::user->FailLevel();
+    EXPECT_EQ(dir.Read(kSavePath), kDefaultFile);
+    EXPECT_EQ(dir.Read("GitIgnore/SaveData/" + copy), damaged) << "the next save leaves the copy alone";
+}
+
+TEST_F(RecordsTest, TheLevelCounterStopsAtTheLargestLevelInsteadOfWrapping) {
+    WriteSave("{\"level\":2147483646}");
+    Data::Initialize();
+    Data::user->ClearLevel();
+    Data::user->ClearLevel();
+    EXPECT_EQ(Data::user->level, 2147483647);
+    EXPECT_EQ(UserData::Load().level, 2147483647);
+}
+
+TEST_F(RecordsTest, StartUpSweepsTemporariesThatInterruptedSavesLeft) {
+    // A process id far above any running one stands for a writer killed mid-save.
+    WriteSave("{\"level\":5}");
+    dir.Write("GitIgnore/SaveData/user_data.txt.tmp-2147483600-3", "{\"lev");
+    dir.Write("GitIgnore/SaveData/notes.tmp-text", "not a temporary of ours");
+    Data::Initialize();
+    EXPECT_EQ(Data::user->level, 5);
+    std::vector<std::string> names = FilesIn(saveFile().parent_path());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"notes.tmp-text", "user_data.txt"}));
 }
 
 TEST_F(RecordsTest, TwoClearsFromLevelOneLeaveLevelThreeInTheFile) {

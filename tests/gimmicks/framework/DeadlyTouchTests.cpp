@@ -10,7 +10,6 @@
 #include "gimmicks/framework/LevelEventBathroom.h"
 #include "gimmicks/framework/LevelEventNagura.h"
 #include "gimmicks/framework/LevelEventSocket.h"
-#include "gimmicks/framework/ObjectNames.h"
 #include "gimmicks/framework/RigidbodyEvent.h"
 #include "gimmicks/framework/TouchDeath.h"
 
@@ -106,44 +105,12 @@ TEST_F(DeadlyTouchTest, TouchDeathKillsOnlyWhenTheDeadlyContactEnds) {
     EXPECT_EQ(level->breakCount, 3 + 2 * 3);
 }
 
-TEST_F(DeadlyTouchTest, OnlyAnObjectNamedExactlySetBreakIsDeadly) {
-    struct Case {
-        const char* name;
-        bool deadly;
-    };
-    const Case cases[] = {{"SetBreak", true},  {"SetBreak2", false}, {"XSetBreak", false},
-                          {"setbreak", false}, {"SETBREAK", false},  {"Set Break", false}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(ObjectNames::IsSetBreak(c.name), c.deadly);
-    }
+TEST_F(DeadlyTouchTest, AnObjectNamedAlmostSetBreakIsNotDeadly) {
     AddEvent<TouchDeath>();
     StartLevel();
     setBreak->name = "SetBreak (1)";
     Watcher(*first->joints[1])->OnCollisionExit(Ended(*setBreak));
     EXPECT_EQ(Broken(*first), 0);
-}
-
-TEST_F(DeadlyTouchTest, ContainedNamesBlockForceBreaksAndMarkTheGround) {
-    struct Case {
-        const char* name;
-        bool blocks;
-        bool ground;
-    };
-    const Case cases[] = {
-        {"Wall", true, false},          {"LeftWall_01", true, false}, {"ShppingCart_IgnoreBreak", true, false},
-        {"wall", false, false},         {"Ground", false, true},      {"BigGround2", false, true},
-        {"SetBreak", false, false},     {"ground", false, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(ObjectNames::BlocksForceBreak(c.name), c.blocks);
-        EXPECT_EQ(ObjectNames::IsGround(c.name), c.ground);
-    }
-    EXPECT_TRUE(ObjectNames::IsBreakCol("BreakCol"));
-    EXPECT_FALSE(ObjectNames::IsBreakCol("BreakCol1"));
-    EXPECT_TRUE(ObjectNames::IsButton("Button"));
-    EXPECT_FALSE(ObjectNames::IsButton("ButtonTop"));
 }
 
 TEST_F(DeadlyTouchTest, OnlyTheFirstRagdollIsWatched) {
