@@ -26,6 +26,7 @@
 #include "game/player/PlayerHandTarget.h"
 #include "game/player/RagdollMaterialReplacer.h"
 #include "game/player/RigidbodyTransform.h"
+#include "game/player/LevelSolution.h"
 #include "game/player/SolutionPlayer.h"
 
 void RegisterGameModule() {
@@ -60,4 +61,5 @@ void RegisterGameModule() {
     REGISTER_COMPONENT(RigidbodyTransform);
     REGISTER_COMPONENT(SolutionPlayer);
     REGISTER_COMPONENT(Unit);
+    LevelSolution::RegisterLoader();
 }

@@ -271,6 +271,9 @@ void AdService::WireEmergencyButton() {
 }
 
 void AdService::OnClickEmergencyNextButton() {
+    // "Next" ends the advertisement itself, not only the wait for it: the player is not left to
+    // find the advertisement's own close mark.
+    Sdk::Sdks::AdMediation().DismissFullScreenAd();
     _playing = false;
     _lastAdShown = true;
     SetEmergencyButtonVisible(false);

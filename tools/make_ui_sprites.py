@@ -154,6 +154,12 @@ def info(px, py):
     return min(circle(px, py, 64, 34, 9), box(px, py, 64, 78, 8, 28, 4))
 
 
+def globe(px, py):
+    # A globe: the outline, the equator, the axis and one meridian (a ring squeezed sideways).
+    meridian = abs(math.hypot((px - 64) * 2.2, py - 64) - 46) / 2.2 - 3.5
+    return min(ring(px, py, 64, 64, 46, 9), segment(px, py, 18, 64, 110, 64, 8), segment(px, py, 64, 18, 64, 110, 8), meridian)
+
+
 def hand(px, py, fingers_down):
     palm = box(px, py, 64, 86, 30, 28, 14)
     finger_len = 22 if fingers_down else 40
@@ -211,6 +217,7 @@ def main():
         "Retry": (S, S, retry),
         "Play": (S, S, play),
         "Info": (S, S, info),
+        "Globe": (S, S, globe),
         "HandOpen": (S, S, lambda x, y: hand(x, y, False)),
         "HandDown": (S, S, lambda x, y: hand(x, y, True)),
         "Star": (S, S, star),
@@ -227,6 +234,7 @@ def main():
         "Pill860x300": (860, 300, 150, False),
         "Round800x300": (800, 300, 50, False),
         "Panel920x1000": (920, 1000, 56, False),
+        "Panel920x1160": (920, 1160, 56, False),
         "Panel860x560": (860, 560, 56, False),
         "Header920x170": (920, 170, 56, True),
         "Header860x160": (860, 160, 56, True),

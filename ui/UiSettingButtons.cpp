@@ -11,6 +11,7 @@
 #include "engine/reflect/AssetCodec.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "util/ComponentExtension.h"
+#include "util/Localization.h"
 
 REFLECT_COMPONENT(UiSettingSoundButton) {
     type.Base<UiButton>()
@@ -29,7 +30,7 @@ REFLECT_COMPONENT(UiSettingCreditButton) { type.Base<UiButton>(); }
 namespace {
 
 void ShowSetting(engine::Image* icon, engine::Text* text, bool enabled, const std::shared_ptr<const engine::Sprite>& onSprite,
-                 const std::shared_ptr<const engine::Sprite>& offSprite, const char* onText, const char* offText) {
+                 const std::shared_ptr<const engine::Sprite>& offSprite, const std::string& onText, const std::string& offText) {
     if (icon) icon->sprite = enabled ? onSprite : offSprite;
     if (text) text->text = enabled ? onText : offText;
 }
@@ -47,11 +48,11 @@ void UiSettingSoundButton::OnOpen(bool soundEnabled) {
 }
 
 void UiSettingSoundButton::SetIcon(bool soundEnabled) {
-    ShowSetting(_iconImage, _text, soundEnabled, _onSprite, _offSprite, "声音：开启", "声音：关闭");
+    ShowSetting(_iconImage, _text, soundEnabled, _onSprite, _offSprite, Localization::Get("SoundOn"), Localization::Get("SoundOff"));
 }
 
 void UiSettingVibrationButton::SetIcon(bool vibrationEnabled) {
-    ShowSetting(_iconImage, _text, vibrationEnabled, _onSprite, _offSprite, "振动：开启", "振动：关闭");
+    ShowSetting(_iconImage, _text, vibrationEnabled, _onSprite, _offSprite, Localization::Get("VibrationOn"), Localization::Get("VibrationOff"));
 }
 
 void UiSettingCreditButton::OnOpen() {

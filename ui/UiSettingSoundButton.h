@@ -20,6 +20,7 @@ public:
 
     /// Takes the icon and the text from the children, then shows `soundEnabled`.
     void OnOpen(bool soundEnabled);
-    /// Shows the on or off sprite and "声音：开启" or "声音：关闭".
+    /// Shows the on or off sprite and the text "SoundOn" or "SoundOff" of the current language
+    /// (in Chinese "声音：开启" or "声音：关闭").
     void SetIcon(bool soundEnabled);
 };

@@ -20,6 +20,7 @@ public:
 
     /// Same as SetIcon.
     void OnOpen(bool vibrationEnabled) { SetIcon(vibrationEnabled); }
-    /// Shows the on or off sprite and "振动：开启" or "振动：关闭".
+    /// Shows the on or off sprite and the text "VibrationOn" or "VibrationOff" of the current
+    /// language (in Chinese "振动：开启" or "振动：关闭").
     void SetIcon(bool vibrationEnabled);
 };

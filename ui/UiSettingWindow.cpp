@@ -8,7 +8,9 @@
 #include "engine/reflect/TypeRegistry.h"
 #include "game/flow/Data.h"
 #include "kit/SystemService.h"
+#include "kit/SoundManager.h"
 #include "ui/UiSettingCreditButton.h"
+#include "ui/UiSettingLanguageButton.h"
 #include "ui/UiSettingSoundButton.h"
 #include "ui/UiSettingVibrationButton.h"
 #include "util/ComponentExtension.h"
@@ -39,7 +41,9 @@ Routine UiSettingWindow::CoOpen() {
     Ref<UiSettingVibrationButton> vibrationButton;
     Ref<UiSettingSoundButton> soundButton;
     Ref<UiSettingCreditButton> creditButton;
+    Ref<UiSettingLanguageButton> languageButton;
     if (root) {
+        languageButton = root->GetComponentInChildren<UiSettingLanguageButton>(true);
         vibrationButton = root->GetComponentInChildren<UiSettingVibrationButton>(true);
         soundButton = root->GetComponentInChildren<UiSettingSoundButton>(true);
         creditButton = root->GetComponentInChildren<UiSettingCreditButton>(true);
@@ -48,6 +52,7 @@ Routine UiSettingWindow::CoOpen() {
     if (vibrationButton) vibrationButton->SetIcon(Data::user->vibration);
     if (soundButton) soundButton->OnOpen(Data::user->sound);
     if (creditButton) creditButton->OnOpen();
+    if (languageButton) languageButton->OnOpen();
 
     // Real time: the level is frozen (time scale 0) while the panel pops in.
     co_yield Tween::CoOutBack(0.2f, [root](float v) { if (root) root->SetLocalScale({v, v, v}); }, true);
@@ -67,7 +72,16 @@ Routine UiSettingWindow::CoOpen() {
             Data::user->sound = !Data::user->sound;
             SaveUser();
             soundButton->SetIcon(Data::user->sound);
+            // Switched off, the effects still ringing stop too.
+            if (!Data::user->sound)
+                if (auto* system = Data::game ? Data::game->system.get() : nullptr)
+                    if (Tovik::SoundManager* sounds = system->SoundManager()) sounds->StopAllSe();
             if (creditButton) creditButton->Hide();
+        }
+        if (languageButton && languageButton->justClicked) {
+            languageButton->Switch();
+            if (soundButton) soundButton->SetIcon(Data::user->sound);
+            if (vibrationButton) vibrationButton->SetIcon(Data::user->vibration);
         }
         if (creditButton && creditButton->justClicked) creditButton->Show();
         co_yield nullptr;

@@ -1,6 +1,8 @@
 #include "app/demo/DemoScenes.h"
 
+#include "app/demo/KitDemo.h"
 #include "app/demo/ShowcaseScene.h"
+#include "app/demo/SoftBodyDemo.h"
 #include "engine/core/Scene.h"
 #include "engine/reflect/Template.h"
 #include "engine/resources/Resources.h"
@@ -21,6 +23,8 @@ bool BuildShowcase(engine::Scene& scene) {
 const std::vector<DemoScene>& DemoScenes() {
     static const std::vector<DemoScene> scenes = {
         {"showcase", "the renderer and canvas showcase", BuildShowcase},
+        {"kit", "the kit's cameras, spline, tube and capsule meshes and noise terrain", BuildKitScene},
+        {"softbody2d", "2D soft bodies falling, squashing and settling", BuildSoftBodyScene},
     };
     return scenes;
 }

@@ -23,6 +23,7 @@ struct AppOptions {
     bool autoplay = false;                  ///< a bot plays
     bool offline = false;                   ///< the device reports no internet
     bool verbose = false;                   ///< log every frame's work
+    std::string language;                   ///< language of the texts ("zh", "en", "ja"); empty: the setting or the device's
 
     /// Where resources are looked up, in search order: assetDirs, then the built-in root.
     std::vector<std::filesystem::path> ResourceRoots() const;

@@ -47,6 +47,9 @@ CommandLine::CommandLine(std::string programName)
     app.add_flag("--autoplay", o.autoplay, "A bot drags the ragdolls into the hazards");
     app.add_flag("--offline", o.offline, "Behave as if the internet were not reachable");
     app.add_flag("--verbose", o.verbose, "Log the work of every frame");
+    app.add_option("--language", o.language, "Language of the texts: zh, en or ja (default: the setting, then the device's)")
+        ->type_name("CODE")
+        ->check(CLI::IsMember({"zh", "en", "ja"}));
 }
 
 CommandLine::~CommandLine() = default;

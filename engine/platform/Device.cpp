@@ -250,6 +250,25 @@ void Device::SetProbeTargets(std::vector<std::pair<std::string, int>> targets) {
 void Device::RefreshReachability() { TheProber().Refresh(); }
 void Device::WaitForProbe() { TheProber().Wait(); }
 
+std::vector<std::string> Device::PreferredLanguages() {
+    std::vector<std::string> languages;
+    auto add = [&languages](std::string_view tag) {
+        if (tag.empty() || tag == "C" || tag == "POSIX" || tag.rfind("C.", 0) == 0) return;
+        languages.emplace_back(tag);
+    };
+    if (const char* list = std::getenv("LANGUAGE")) {
+        std::string_view rest(list);
+        while (!rest.empty()) {
+            size_t colon = rest.find(':');
+            add(rest.substr(0, colon));
+            rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+        }
+    }
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        if (const char* value = std::getenv(variable)) add(value);
+    return languages;
+}
+
 bool Device::SetCulture(std::string_view name) {
     std::string posix = PosixLocaleName(name);
     if (!LocaleExists(posix)) {

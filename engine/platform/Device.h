@@ -61,6 +61,10 @@ public:
     static void WaitForProbe();
 
     // ---- culture ----
+    /// The user's preferred languages, most preferred first, as the environment gives them
+    /// ("ja_JP.UTF-8", "en"): LANGUAGE's list, then LC_ALL, LC_MESSAGES and LANG. The C and POSIX
+    /// locales name no language and are left out.
+    static std::vector<std::string> PreferredLanguages();
     /// Makes `name` ("en-US", "ja-JP") the process culture for C and C++ formatting of every
     /// thread. Numbers never get digit grouping. A culture whose locale is not installed falls
     /// back to the C.UTF-8 locale for "en-US" (same number format) and fails otherwise.

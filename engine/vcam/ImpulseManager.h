@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/SceneService.h"
@@ -23,16 +24,27 @@ public:
     size_t liveCount() const { return _impulses.size(); }
     void Clear() { _impulses.clear(); }
 
-private:
+    /// One live impulse. Ids rise with every impulse added, so a listener can tell new ones.
     struct Impulse {
+        uint64_t id;
         Vector3 origin;
         Vector3 velocity;
         ImpulseDefinition definition;
-        double startTime;
+        double startTime;  ///< Time::time
+
+        /// The offset felt at `position` at scaled time `now`.
+        Vector3 DisplacementAt(const Vector3& position, double now) const;
+        /// The largest offset it gives at `position` over its life, world units.
+        float PeakAt(const Vector3& position) const;
     };
+    /// The live impulses, oldest first, after forgetting those finished by `now`.
+    const std::vector<Impulse>& Live(double now);
+
+private:
     void DropFinished(double now);
 
     std::vector<Impulse> _impulses;
+    uint64_t _nextId = 1;
 };
 
 } // namespace engine

@@ -81,6 +81,6 @@ public:
 private:
     void SetUp();
     std::optional<SeVariants> _seVariants;
-    std::unordered_map<std::string, float> _seLastPlayed;  ///< kind → Time::unscaledTime
+    std::unordered_map<std::string, double> _seLastPlayed;  ///< kind → Time::unscaledTime
     engine::Routine CoClear();
 };

@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <limits>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <typeindex>
 
 #include "engine/core/GameObject.h"
@@ -85,6 +88,22 @@ std::shared_ptr<const engine::Template> LevelManager::GetLevelPrefab(int levelIn
     return nullptr;
 }
 
+std::string LevelManager::DescribeLoadProblem(const std::string& path) {
+    std::optional<std::filesystem::path> file = engine::Resources::Locate(path, {".json"});
+    if (!file) return "there is no level template " + path + ".json";
+    // Parsed afresh: a failed load is reported only once, and the author wants it again.
+    std::ifstream in(*file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string problem;
+    engine::LogCapture log;
+    auto parsed = engine::Template::Parse(text.str(), path, file->string());
+    for (const auto& m : log.messages())
+        if (m.level == engine::Log::Level::Error) problem += (problem.empty() ? "" : "\n") + m.text;
+    if (problem.empty() && !(parsed && RootCarriesLevel(parsed->root))) problem = path + ": its root has no Level component";
+    return problem;
+}
+
 std::string LevelManager::PathOf(int levelNumber) const {
     const int count = int(levelTablePaths.size());
     return count == 0 ? std::string() : levelTablePaths[size_t(((levelNumber - 1) % count + count) % count)];
@@ -97,6 +116,17 @@ void LevelManager::StartLevel() {
     if (Data::game->editorRun && firstLoad) {
         firstLoad = false;
         level = FindLevelInScene(scene());
+    }
+    loadProblem.clear();
+    if (!level && Data::game->editorRun) {
+        // An author wants to see what is wrong with the level, not the next one in its place.
+        const std::string path = PathOf(Data::user->level);
+        if (!LoadLevelTemplate(path)) loadProblem = DescribeLoadProblem(path);
+        if (!loadProblem.empty()) {
+            engine::Log::Error("[LevelManager.StartLevel] " + loadProblem);
+            Data::level = nullptr;
+            return;
+        }
     }
     if (!level) {
         if (auto prefab = GetLevelPrefab(Data::user->level)) {

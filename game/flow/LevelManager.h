@@ -15,6 +15,9 @@ class UserData;
 /// level number keeps growing; entries without a template are skipped, moving the level number on.
 class LevelManager : public engine::Component {
 public:
+    /// In an editor run, why the player's level did not load (it is then not skipped and
+    /// Data::level stays null); empty otherwise.
+    std::string loadProblem;
     /// Name of the table in use (informational).
     std::string levelTableName;
     /// The level paths of the table ("Levels/" + line), in table order.
@@ -24,7 +27,8 @@ public:
     /// A table that names no existing level template is reported as a configuration error.
     void Initialize(std::vector<std::string> levelPaths);
     /// Replaces the running level with the player's current level and sets Data::level. Without
-    /// a playable entry in the table, Data::level stays null.
+    /// a playable entry in the table, Data::level stays null. In an editor run a level that does
+    /// not load is not skipped: Data::level stays null and loadProblem says why.
     void StartLevel();
     /// The level template for level number `levelIndex` (from 1), skipping entries without one;
     /// each skipped entry moves the player record's level on by one. Null (with an error naming
@@ -37,6 +41,8 @@ public:
     /// The table entry that level number `levelNumber` (from 1) plays, gaps not skipped; empty
     /// without a table.
     std::string PathOf(int levelNumber) const;
+    /// Why the level template at `path` does not load (its errors, read afresh); empty when it does.
+    static std::string DescribeLoadProblem(const std::string& path);
     /// The template at `path` when its root carries a Level, else null.
     static std::shared_ptr<const engine::Template> LoadLevelTemplate(const std::string& path);
 

@@ -1,5 +1,6 @@
 #include "game/flow/MainManager.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "engine/app/Application.h"
@@ -10,6 +11,7 @@
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/Input.h"
 #include "engine/reflect/Template.h"
 #include "engine/render/Camera.h"
 #include "engine/reflect/TypeRegistry.h"
@@ -22,6 +24,7 @@
 #include "game/flow/ResourceManager.h"
 #include "kit/ScalabilityAdWrapper.h"
 #include "kit/SystemService.h"
+#include "ui/UiLevelError.h"
 #include "ui/UiManager.h"
 #include "ui/UiNoConnectionWindow.h"
 #include "util/ResourcesUtil.h"
@@ -179,6 +182,10 @@ Routine MainManager::CoStartLevel() {
     Data::StartLevel();
     _ui->StartLevel();
     _level->StartLevel();
+    if (!Data::level && !_level->loadProblem.empty()) {
+        co_yield CoShowLevelError();
+        co_return;
+    }
     if (!Data::level) {
         // The level table is unusable (already reported); stand still rather than retry every frame.
         for (;;) co_yield nullptr;
@@ -206,6 +213,29 @@ Routine MainManager::CoStartLevel() {
             if (window) engine::Object::Destroy(&window->gameObject());
         }
     }
+}
+
+Routine MainManager::CoShowLevelError() {
+    using Key = engine::Input::KeyCode;
+    engine::GameObject* object = ResourcesUtil::Instantiate("Ui/UiLevelError", _ui->windowRoot.get());
+    engine::Ref<UiLevelError> screen = object ? object->GetComponent<UiLevelError>() : nullptr;
+    if (screen) screen->Show(Data::user->level, _level->PathOf(Data::user->level), _level->loadProblem);
+    // The save stays at this level: the author fixes the file and loads it again, or moves on.
+    for (;;) {
+        co_yield nullptr;
+        int move = 0;
+        if (engine::Input::GetKeyDown(Key::F) || engine::Input::GetKeyDown(Key::RightArrow)) move = +1;
+        if (engine::Input::GetKeyDown(Key::D) || engine::Input::GetKeyDown(Key::LeftArrow)) move = -1;
+        if (move == 0 && !engine::Input::GetKeyDown(Key::R) && !reloadLevel) continue;
+        reloadLevel = false;
+        if (move != 0) {
+            Data::user->level = std::max(1, Data::user->level + move);
+            Data::user->Save();
+        }
+        break;
+    }
+    if (screen) engine::Object::Destroy(&screen->gameObject());
+    engine::Resources::ClearCache();
 }
 
 void MainManager::LogAllLevels() {

@@ -48,6 +48,9 @@ public:
 
     /// One level, from its start to the end of the advertisement or window that follows it.
     engine::Routine CoStartLevel();
+    /// Set from outside (the level-file watcher): load the level again at the next frame, also
+    /// from the error screen of a level that did not load.
+    bool reloadLevel = false;
     /// Logs the names of every level template under "Levels", one per line. A diagnostic.
     void LogAllLevels();
 
@@ -61,6 +64,8 @@ public:
 
 private:
     engine::Routine CoInitialize();
+    /// Editor runs: the screen of a level that did not load, until R, F or D (or reloadLevel).
+    engine::Routine CoShowLevelError();
 
     engine::Ref<InputManager> _input;
     engine::Ref<LevelManager> _level;

@@ -107,8 +107,6 @@ struct Reader {
     }
 };
 
-[[maybe_unused]] const bool g_loaderRegistered = (LevelSolution::RegisterLoader(), true);
-
 const engine::Transform* FindPart(const Level& level, const LevelSolution::Point& point, std::string& problem) {
     if (!level.player) { problem = "the level has no player"; return nullptr; }
     const auto& ragdolls = level.player->ragdolls;

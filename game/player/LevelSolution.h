@@ -47,8 +47,8 @@ public:
     std::vector<Step> steps;
     std::string file;  ///< where it was read from, for messages
 
-    /// The resource path of the solution of a level: the level's own path (the file differs).
-    /// Loaded with engine::Resources::Load<LevelSolution>(levelPath).
+    /// Registers the ".solution" loader (the game module's registration does): a level's
+    /// solution has the level's own resource path, Resources::Load<LevelSolution>(levelPath).
     static void RegisterLoader();
     /// Reads a solution; on failure fills `errors` (file, JSON path, problem) and returns nothing.
     static std::optional<LevelSolution> Parse(std::string_view text, const std::string& file, std::vector<std::string>& errors);

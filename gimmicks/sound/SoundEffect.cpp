@@ -150,7 +150,7 @@ void SoundEffect::OnContact(const engine::Collision& collision) {
 void SoundEffect::Play(float strength) {
     Level* level = Data::level.get();
     if (!level || seName.empty()) return;
-    float now = engine::Time::unscaledTime;
+    double now = engine::Time::unscaledTime;
     if (now - _lastPlayed < interval) return;
     _lastPlayed = now;
     strength = std::clamp(strength, 0.0f, 1.0f);

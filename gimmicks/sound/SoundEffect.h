@@ -55,7 +55,7 @@ public:
 private:
     void OnContact(const engine::Collision& collision);
     int IntactJoints() const;
-    float _lastPlayed = -1e9f;  ///< Time::unscaledTime
+    double _lastPlayed = -1e9;  ///< Time::unscaledTime
     int _intactJoints = 0;
     std::vector<engine::Ref<ActiveRagdoll>> _ragdolls;  ///< the level's, at its start
     std::vector<engine::Ref<ActiveRagdoll>> _alive;     ///< those not yet seen killed

@@ -96,6 +96,9 @@ public:
     void HideMRec(std::string_view adUnitId) override;
     void UpdateMRecPosition(std::string_view adUnitId, float x, float y) override;
 
+    /// Closes the full-screen advertisement at once, close button or not.
+    void DismissFullScreenAd() override { Close(); }
+
     /// Advances the stand-in by `dt` seconds and fires the callbacks that are due.
     void Pump(float dt) override;
 

@@ -65,6 +65,10 @@ public:
     virtual void LoadRewardedAd(std::string_view adUnitId) = 0;
     virtual bool IsRewardedAdReady(std::string_view adUnitId) const = 0;
     virtual void ShowRewardedAd(std::string_view adUnitId, std::string_view placement = "", std::string_view customData = "") = 0;
+    /// Takes down the full-screen advertisement on show, as if the player had closed it (the kit's
+    /// way out of a hanging advertisement). An SDK whose advertisements always close themselves
+    /// may leave it empty.
+    virtual void DismissFullScreenAd() {}
 
     // ---- banner and MRec ----
     virtual void CreateBanner(std::string_view adUnitId, BannerPosition position) = 0;

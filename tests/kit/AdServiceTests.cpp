@@ -178,9 +178,11 @@ TEST_F(AdServiceTest, AHangingAdGetsTheEmergencyButtonAndItsClickEndsTheShow) {
         ++frames;
     }
     EXPECT_NEAR(frames / 60.0f, ad->emergencyNextButtonWaitTime, 0.05f);
+    ASSERT_TRUE(ads->view().fullScreenVisible);
     ad->OnClickEmergencyNextButton();
     EXPECT_TRUE(ad->LastAdShown());
     EXPECT_FALSE(button->activeSelf());
+    EXPECT_FALSE(ads->view().fullScreenVisible) << "Next closes the advertisement, not only the wait";
     Frame();
     EXPECT_FALSE(show.MoveNext());
 }

@@ -48,8 +48,10 @@ protected:
     }
 
     /// Starts the level at `levelPath` ("Levels/Level_001"); false when the main scene does not load.
-    bool Start(const std::string& levelPath) {
-        assets.Write("LevelTables/LevelList_default.txt", levelPath.substr(levelPath.find('/') + 1) + "\n");
+    /// A test that wrote its own scratch default table keeps it (and starts at its first line).
+    bool Start(const std::string& levelPath, bool editor = false) {
+        if (!std::filesystem::exists(assets.path() / "LevelTables" / "LevelList_default.txt"))
+            assets.Write("LevelTables/LevelList_default.txt", levelPath.substr(levelPath.find('/') + 1) + "\n");
         data.Write("GitIgnore/SaveData/user_data.txt", "{\"level\":1}\n");
         engine::AppOptions options;
         options.headless = true;
@@ -57,6 +59,7 @@ protected:
         options.dataDir = data.path();
         options.offline = true;
         options.seed = 7;
+        options.editor = editor;
         options.assetDirs = {assets.path()};
         engine::Resources::SetRoots(options.ResourceRoots());
         app = std::make_unique<engine::Application>(options);

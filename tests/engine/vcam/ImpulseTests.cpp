@@ -84,3 +84,46 @@ TEST_F(ImpulseTest, ImpulsesAddUpAndFadeWithDistance) {
     listener->gain = 0;
     EXPECT_TRUE(Near(Frame(), Vector3::zero, 0));
 }
+
+TEST_F(ImpulseTest, ABoundedListenerFeelsABurstAsOneShakeAndHardlyFeelsTheImpulsesThatKeepComing) {
+    source->definition.amplitudeGain = 0.05f;
+    source->definition.sustainTime = 0.1f;
+    source->definition.decayTime = 0.5f;
+    listener->maxAmplitude = 0.35f;
+    const Vector3 velocity{3, 3, 0};
+
+    // A kill: fifteen breaks in one step, each its own impulse.
+    for (int i = 0; i < 15; ++i) source->GenerateImpulse(velocity);
+    float burstPeak = 0;
+    for (int i = 0; i < 18; ++i) burstPeak = std::max(burstPeak, Frame().magnitude());
+    EXPECT_LE(burstPeak, listener->maxAmplitude);
+    EXPECT_GT(burstPeak, 0.5f * listener->maxAmplitude) << "one strong shake";
+
+    // The dead ragdoll broken again and again, every 0.3 s for 3 s.
+    float laterPeak = 0;
+    for (int k = 0; k < 10; ++k) {
+        for (int i = 0; i < 15; ++i) source->GenerateImpulse(velocity);
+        for (int i = 0; i < 18; ++i) {
+            float felt = Frame().magnitude();
+            if (k >= 2) laterPeak = std::max(laterPeak, felt);  // past the first shake's tail
+        }
+    }
+    EXPECT_LT(laterPeak, 0.2f * burstPeak) << "the shake does not go on for as long as the breaks";
+
+    // Quiet for long enough, the next break is felt in full again.
+    for (int i = 0; i < int((listener->quietTime + listener->recoveryTime) * 60) + 60; ++i) Frame();
+    EXPECT_FLOAT_EQ(listener->budget(), 1);
+    source->GenerateImpulse(velocity);
+    float single = 0;
+    for (int i = 0; i < 18; ++i) single = std::max(single, Frame().magnitude());
+    EXPECT_GT(single, 0.5f * velocity.magnitude() * source->definition.amplitudeGain);
+}
+
+TEST_F(ImpulseTest, AnUnboundedListenerAddsEveryImpulseInFull) {
+    for (int i = 0; i < 4; ++i) source->GenerateImpulse({1, 0, 0});
+    Vector3 four = Frame();
+    Time::Reset();
+    scene.Service<ImpulseManager>().Clear();
+    source->GenerateImpulse({1, 0, 0});
+    EXPECT_TRUE(Near(four, Frame() * 4, 1e-5f));
+}

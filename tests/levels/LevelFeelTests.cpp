@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -25,8 +26,9 @@
 namespace {
 
 /// The real main scene in an editor run, headless at 60 Hz, with the bot playing the first level
-/// until it is cleared; the sound switch comes from the save file.
-class LevelSoundTest : public ::testing::Test {
+/// until it is cleared; the sound switch comes from the save file. What a win feels like: its
+/// sounds, its slow motion.
+class LevelFeelTest : public ::testing::Test {
 protected:
     testing_support::TempDir data;
     engine::LogCapture log;
@@ -49,6 +51,9 @@ protected:
         engine::Time::Reset();
     }
 
+    /// The lowest time scale seen after each frame, and whether it was back at 1 at the clear.
+    float lowestTimeScale = 1;
+
     /// Plays level 1 to its clear; false when it was not cleared in time.
     bool PlayFirstLevel(bool sound) {
         std::filesystem::path save = data.path() / "GitIgnore" / "SaveData" / "user_data.txt";
@@ -68,6 +73,7 @@ protected:
         app->scene().CreateGameObject("AutoPlayer").AddComponent<AutoPlayer>();
         for (int frame = 0; frame < 60 * 12; ++frame) {
             app->RunFrame();
+            lowestTimeScale = std::min(lowestTimeScale, engine::Time::timeScale);
             if (Data::user && Data::user->level == 2) return true;
         }
         return false;
@@ -85,7 +91,7 @@ protected:
 
 } // namespace
 
-TEST_F(LevelSoundTest, SoundOnPlaysTheLevelsEffects) {
+TEST_F(LevelFeelTest, SoundOnPlaysTheLevelsEffects) {
     ASSERT_TRUE(PlayFirstLevel(true));
     std::set<std::string> kinds = Requested();
     for (const char* kind : {"Hit", "Stab", "Break", "Cheer", "Clear"}) EXPECT_TRUE(kinds.count(kind)) << kind;
@@ -100,8 +106,14 @@ TEST_F(LevelSoundTest, SoundOnPlaysTheLevelsEffects) {
     EXPECT_EQ(log.Count(engine::Log::Level::Error), 0);
 }
 
-TEST_F(LevelSoundTest, SoundOffSilencesEverything) {
+TEST_F(LevelFeelTest, SoundOffSilencesEverything) {
     ASSERT_TRUE(PlayFirstLevel(false));
     EXPECT_TRUE(Requested().empty());
     EXPECT_TRUE(engine::AudioDevice::playLog().empty());
+}
+
+TEST_F(LevelFeelTest, TheKillSlowsTheGameForAMomentAndTheClearStillComes) {
+    ASSERT_TRUE(PlayFirstLevel(true)) << "the countdown to the clear runs on game time, slowed or not";
+    EXPECT_LT(lowestTimeScale, 0.2f) << "a hit-stop at the kill";
+    EXPECT_EQ(engine::Time::timeScale, 1) << "and the game back at full speed by the clear";
 }
