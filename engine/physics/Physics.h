@@ -36,6 +36,16 @@ public:
     static inline bool queriesHitTriggers = true;
     /// Bodies may fall asleep when still (each also needs a sleepThreshold above 0).
     static inline bool sleepingEnabled = true;
+    /// Gravity and the world settings above back at their start values (tests and tools that
+    /// change them; layer and collider filtering are kept).
+    static void ResetSettings() {
+        gravity = {0, -9.81f, 0};
+        defaultSolverIterations = 6;
+        bounceThreshold = 2;
+        defaultContactOffset = 0.01f;
+        queriesHitTriggers = true;
+        sleepingEnabled = true;
+    }
 
     // ---- collision filtering ----
     /// Colliders on these two layers never touch (also when a == b).

@@ -17,12 +17,13 @@ REFLECT_COMPONENT(MeshFilter) {
 
 namespace {
 std::shared_ptr<const Mesh> PrimitiveByName(const std::string& name) {
-    static const std::array<std::pair<const char*, PrimitiveType>, 6> names = {{{"Cube", PrimitiveType::Cube},
+    static const std::array<std::pair<const char*, PrimitiveType>, 7> names = {{{"Cube", PrimitiveType::Cube},
                                                                                  {"Sphere", PrimitiveType::Sphere},
                                                                                  {"Capsule", PrimitiveType::Capsule},
                                                                                  {"Cylinder", PrimitiveType::Cylinder},
                                                                                  {"Plane", PrimitiveType::Plane},
-                                                                                 {"Quad", PrimitiveType::Quad}}};
+                                                                                 {"Quad", PrimitiveType::Quad},
+                                                                                 {"Cone", PrimitiveType::Cone}}};
     for (auto& [n, t] : names)
         if (name == n) return GetPrimitiveMesh(t);
     return nullptr;

@@ -145,6 +145,24 @@ std::shared_ptr<Mesh> Cylinder() {
     return b.Build("Cylinder");
 }
 
+std::shared_ptr<Mesh> Cone() {
+    Builder b;
+    const int segments = 24;
+    // The side leans 0.5 out per unit of length: its normal tilts back toward the apex.
+    const float slope = 1 / std::sqrt(1.25f);
+    for (int s = 0; s < segments; ++s) {
+        const float a0 = float(s) / float(segments) * 2 * Mathf::PI, a1 = float(s + 1) / float(segments) * 2 * Mathf::PI;
+        const float am = (a0 + a1) / 2;
+        auto normal = [&](float a) { return Vector3{std::cos(a) * slope, std::sin(a) * slope, -0.5f * slope}; };
+        const float u0 = float(s) / float(segments), u1 = float(s + 1) / float(segments);
+        int apex = b.Add({0, 0, 0}, normal(am), {(u0 + u1) / 2, 0});
+        int r0 = b.Add({std::cos(a0) * 0.5f, std::sin(a0) * 0.5f, 1}, normal(a0), {u0, 1});
+        int r1 = b.Add({std::cos(a1) * 0.5f, std::sin(a1) * 0.5f, 1}, normal(a1), {u1, 1});
+        b.Tri(apex, r0, r1);
+    }
+    return b.Build("Cone");
+}
+
 std::shared_ptr<Mesh> Plane() {
     Builder b;
     const int cells = 10;
@@ -177,6 +195,7 @@ const char* NameOf(PrimitiveType type) {
     case PrimitiveType::Cube: return "Cube";
     case PrimitiveType::Plane: return "Plane";
     case PrimitiveType::Quad: return "Quad";
+    case PrimitiveType::Cone: return "Cone";
     }
     return "Primitive";
 }
@@ -191,12 +210,13 @@ std::shared_ptr<Mesh> CreatePrimitiveMesh(PrimitiveType type) {
     case PrimitiveType::Cube: return Cube();
     case PrimitiveType::Plane: return Plane();
     case PrimitiveType::Quad: return Quad();
+    case PrimitiveType::Cone: return Cone();
     }
     return nullptr;
 }
 
 std::shared_ptr<const Mesh> GetPrimitiveMesh(PrimitiveType type) {
-    static std::shared_ptr<const Mesh> cache[6];
+    static std::shared_ptr<const Mesh> cache[7];
     auto& slot = cache[int(type)];
     if (!slot) slot = CreatePrimitiveMesh(type);
     return slot;

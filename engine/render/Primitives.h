@@ -11,7 +11,9 @@ class Transform;
 /// The built-in shapes, sized as a game programmer expects: a unit cube, a sphere of diameter 1,
 /// a capsule and a cylinder 2 tall with radius 0.5 along y, a 10 x 10 plane facing up, and a unit
 /// quad in the xy plane facing -z (toward a camera that looks along +z).
-enum class PrimitiveType { Sphere, Capsule, Cylinder, Cube, Plane, Quad };
+/// Cone: apex at the origin, opening along +z to a base of radius 0.5 at z = 1, without a cap
+/// (a light's beam: place it at the light and scale it to the beam's reach).
+enum class PrimitiveType { Sphere, Capsule, Cylinder, Cube, Plane, Quad, Cone };
 
 /// A new mesh of the shape, with normals, uvs and tangents.
 std::shared_ptr<Mesh> CreatePrimitiveMesh(PrimitiveType type);

@@ -18,6 +18,7 @@
 #include "kit/KitText.h"
 #include "kit/sdk/AdMediationStandIn.h"
 #include "kit/sdk/Sdks.h"
+#include "support/EngineGlobals.h"
 #include "support/TempDir.h"
 
 namespace kit_test {
@@ -96,7 +97,7 @@ struct TestKeys : Tovik::AdKeys {
 
 /// A data directory, asset root, scene and SDK fakes of its own for every test; the ad network is
 /// the real stand-in with settings the test chooses (before calling UseAds).
-class KitTest : public ::testing::Test {
+class KitTest : public ::testing::Test, private testing_support::EngineGlobalsReset {
 protected:
     testing_support::TempDir dir;
     engine::Scene scene;
@@ -113,7 +114,6 @@ protected:
     };
 
     void SetUp() override {
-        engine::Time::Reset();
         engine::MainThread::BindToCurrentThread();
         engine::MainThread::Clear();
         engine::Device::SetDataDirectory(dir.path() / "data");

@@ -21,6 +21,7 @@
 #include "game/player/AutoPlayer.h"
 #include "kit/sdk/Sdks.h"
 #include "support/DataRecords.h"
+#include "support/EngineGlobals.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -28,14 +29,13 @@ namespace {
 /// The real main scene in an editor run, headless at 60 Hz, with the bot playing the first level
 /// until it is cleared; the sound switch comes from the save file. What a win feels like: its
 /// sounds, its slow motion.
-class LevelFeelTest : public ::testing::Test {
+class LevelFeelTest : public ::testing::Test, private testing_support::EngineGlobalsReset {
 protected:
     testing_support::TempDir data;
     engine::LogCapture log;
     std::unique_ptr<engine::Application> app;
 
     void SetUp() override {
-        engine::Resources::SetRoots({});
         engine::PlayerPrefs::Reload();
         engine::Input::Reset();
         Tovik::Sdk::Sdks::Reset();
@@ -48,7 +48,6 @@ protected:
         testing_support::ClearDataRecords();
         engine::PlayerPrefs::Reload();
         engine::Input::Reset();
-        engine::Time::Reset();
     }
 
     /// The lowest time scale seen after each frame, and whether it was back at 1 at the clear.

@@ -22,6 +22,7 @@
 #include "game/flow/GameData.h"
 #include "kit/sdk/Sdks.h"
 #include "support/DataRecords.h"
+#include "support/EngineGlobals.h"
 #include "support/TempDir.h"
 
 namespace testing_support {
@@ -31,7 +32,7 @@ namespace testing_support {
 /// table of a scratch asset directory searched before the shipped assets (the A/B test may put
 /// any player on the default table, whatever the save says), so levels of every table and
 /// levels written by a test start the same way.
-class LevelRun : public ::testing::Test {
+class LevelRun : public ::testing::Test, private testing_support::EngineGlobalsReset {
 protected:
     TempDir data;
     TempDir assets;
@@ -43,8 +44,6 @@ protected:
         app.reset();
         Reset();
         ClearDataRecords();
-        engine::Resources::SetRoots({});
-        engine::Time::Reset();
     }
 
     /// Starts the level at `levelPath` ("Levels/Level_001"); false when the main scene does not load.

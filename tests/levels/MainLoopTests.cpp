@@ -23,6 +23,7 @@
 #include "game/player/Player.h"
 #include "kit/sdk/Sdks.h"
 #include "support/DataRecords.h"
+#include "support/EngineGlobals.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -51,7 +52,7 @@ std::string QuietLevel(const std::string& name) {
 /// fresh data directory. An asset directory searched first replaces the shipped level table with
 /// three quiet levels, so the loop runs on its own; the shipped levels are played in
 /// LevelSolutionsTests.
-class MainLoopTest : public ::testing::Test {
+class MainLoopTest : public ::testing::Test, private testing_support::EngineGlobalsReset {
 protected:
     testing_support::TempDir data;
     testing_support::TempDir assets;
@@ -73,12 +74,10 @@ protected:
 
     void TearDown() override {
         app.reset();
-        engine::Resources::SetRoots({});
         // The SDK stand-ins keep their stores in the data directory, which goes with this test.
         Tovik::Sdk::Sdks::Reset();
         testing_support::ClearDataRecords();
         engine::PlayerPrefs::Reload();
-        engine::Time::Reset();
     }
 
     void Start() {

@@ -26,6 +26,7 @@
 #include "game/flow/ManualCoroutine.h"
 #include "kit/AdService.h"
 #include "kit/SystemService.h"
+#include "support/EngineGlobals.h"
 #include "support/TempDir.h"
 
 namespace ui_test {
@@ -40,7 +41,7 @@ public:
     void VibrateWeak() override { ++weakVibrations; }
 };
 
-class UiTestScene : public ::testing::Test {
+class UiTestScene : public ::testing::Test, private testing_support::EngineGlobalsReset {
 protected:
     testing_support::TempDir data;
     LogCapture log;
@@ -48,7 +49,6 @@ protected:
     Canvas* canvas = nullptr;
 
     void SetUp() override {
-        Time::Reset();
         Input::Reset();
         Device::SetScreen(1080, 1920, 440);
         Device::SetDataDirectory(data.path());
@@ -71,7 +71,6 @@ protected:
         Input::Reset();
         Device::ForceReachability(std::nullopt);
         Device::SetDataDirectory({});
-        Time::Reset();
         if (Scene::active() == &scene) Scene::SetActive(nullptr);
     }
 

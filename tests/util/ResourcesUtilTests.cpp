@@ -6,6 +6,7 @@
 #include "engine/reflect/Template.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/resources/Resources.h"
+#include "support/EngineGlobals.h"
 #include "support/TempDir.h"
 #include "util/ResourcesUtil.h"
 
@@ -23,7 +24,7 @@ struct ResourcesUtilAbsent : engine::Component {};
 REFLECT_LOCAL_COMPONENT(ResourcesUtilProbe) {}
 REFLECT_LOCAL_COMPONENT(ResourcesUtilAbsent) {}
 
-struct ResourcesUtilTest : ::testing::Test {
+struct ResourcesUtilTest : ::testing::Test, testing_support::EngineGlobalsReset {
     testing_support::TempDir assets;
     engine::Scene scene;
     GameObject& parent = scene.CreateGameObject("Parent");
@@ -39,7 +40,6 @@ struct ResourcesUtilTest : ::testing::Test {
         ASSERT_NE(engine::Resources::Load<engine::Template>("Ui/Box"), nullptr);
         ResourcesUtilProbe::awakeCount = 0;
     }
-    void TearDown() override { engine::Resources::SetRoots({}); }
 };
 
 } // namespace

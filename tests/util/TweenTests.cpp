@@ -5,6 +5,7 @@
 
 #include "engine/core/Time.h"
 #include "game/flow/ManualCoroutine.h"
+#include "support/EngineGlobals.h"
 #include "util/Tween.h"
 
 using engine::Quaternion;
@@ -14,12 +15,9 @@ using engine::Vector3;
 
 namespace {
 
-struct TweenTest : ::testing::Test {
+struct TweenTest : ::testing::Test, testing_support::EngineGlobalsReset {
     std::vector<float> values;
     Tween::Callback record = [this](float v) { values.push_back(v); };
-
-    void SetUp() override { Time::Reset(); }
-    void TearDown() override { Time::Reset(); }
 
     /// Advances a runner one frame of `dt` seconds at a time; returns the number of steps until it ended.
     static int RunFrames(ManualCoroutine& runner, float dt, int maxSteps = 100) {

@@ -7,6 +7,7 @@
 #include "engine/math/MathTestUtil.h"
 #include "engine/reflect/Template.h"
 #include "engine/resources/Resources.h"
+#include "support/EngineGlobals.h"
 #include "support/TempDir.h"
 
 using namespace engine;
@@ -31,7 +32,7 @@ std::shared_ptr<AnimationClip> Hold(HumanBodyBones bone, Vector3 euler, float le
 
 /// Character / Armature / Hips / Spine / Chest / Head, with an avatar that names bones both by
 /// path and by bare name.
-struct AnimatorTest : ::testing::Test {
+struct AnimatorTest : ::testing::Test, testing_support::EngineGlobalsReset {
     Scene scene;
     GameObject& root = scene.CreateGameObject("Character");
     Transform& hips = Child("Hips", Child("Armature", root.transform()));
@@ -41,7 +42,6 @@ struct AnimatorTest : ::testing::Test {
     Animator* animator = root.AddComponent<Animator>();
 
     void SetUp() override {
-        Time::Reset();
         animator->avatar.SetBone(HumanBodyBones::Hips, "Armature/Hips");
         animator->avatar.SetBone(HumanBodyBones::Spine, "Armature/Hips/Spine");
         animator->avatar.SetBone(HumanBodyBones::Chest, "Chest");

@@ -9,6 +9,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
+#include "support/EngineGlobals.h"
 #include "support/TempDir.h"
 
 using namespace engine;
@@ -45,10 +46,9 @@ float Rms(const AudioClip& clip, int channel) {
     return clip.samples() ? float(std::sqrt(sum / clip.samples())) : 0;
 }
 
-struct AudioClipTest : ::testing::Test {
+struct AudioClipTest : ::testing::Test, testing_support::EngineGlobalsReset {
     testing_support::TempDir assets;
     void SetUp() override { Resources::SetRoots({assets.path()}); }
-    void TearDown() override { Resources::SetRoots({}); }
 };
 
 } // namespace

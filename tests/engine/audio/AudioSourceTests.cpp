@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "support/EngineGlobals.h"
 #include "support/TempDir.h"
 
 using namespace engine;
@@ -27,13 +28,12 @@ std::shared_ptr<const AudioClip> Tone(const char* name, float seconds, float hz 
 }
 
 /// A scene with one audio source, on the engine-clocked silent output, stepped frame by frame.
-class AudioSourceTest : public ::testing::Test {
+class AudioSourceTest : public ::testing::Test, private testing_support::EngineGlobalsReset {
 protected:
     Scene scene;
     AudioSource* source = nullptr;
 
     void SetUp() override {
-        Time::Reset();
         AudioDevice::Configure(AudioDevice::Output::Null);
         AudioDevice::ClearPlayLog();
         GameObject& go = scene.CreateGameObject("Speaker");

@@ -10,19 +10,19 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Input.h"
+#include "support/EngineGlobals.h"
 
 namespace canvas_test {
 
 using namespace engine;
 
 /// A scene with one scaled overlay canvas on a 1080 x 1920 screen.
-struct CanvasFixture : ::testing::Test {
+struct CanvasFixture : ::testing::Test, testing_support::EngineGlobalsReset {
     Scene scene;
     Canvas* canvas = nullptr;
     CanvasScaler* scaler = nullptr;
 
     void SetUp() override {
-        Time::Reset();
         Input::Reset();
         SetScreen(1080, 1920);
         GameObject& root = scene.CreateGameObject("Canvas");

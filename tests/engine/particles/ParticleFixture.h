@@ -17,6 +17,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "support/EngineGlobals.h"
 
 namespace particles_test {
 
@@ -24,13 +25,11 @@ using namespace engine;
 
 /// A level-like scene: a root object holding a particle solver, with helpers for ropes, anchors,
 /// balls and walls, stepped as the main loop steps physics.
-class ParticleTest : public ::testing::Test {
+class ParticleTest : public ::testing::Test, private testing_support::EngineGlobalsReset {
 protected:
     static constexpr float kStep = 0.02f;
 
     ParticleTest() {
-        Time::Reset();
-        Physics::gravity = {0, -9.81f, 0};
         root = &scene.CreateGameObject("Level_Test");
         GameObject& s = scene.CreateGameObject("Solver");
         s.transform().SetParent(&root->transform());

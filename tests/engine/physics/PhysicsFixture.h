@@ -13,26 +13,21 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "support/EngineGlobals.h"
 
 namespace physics_test {
 
 using namespace engine;
 
 /// A scene with default world settings, a ground maker and step helpers.
-class PhysicsTest : public ::testing::Test {
+class PhysicsTest : public ::testing::Test, private testing_support::EngineGlobalsReset {
 protected:
     static constexpr float kStep = 0.02f;
 
-    PhysicsTest() { ResetSettings(); }
-    ~PhysicsTest() override { ResetSettings(); }
+    PhysicsTest() { ResetLayers(); }
+    ~PhysicsTest() override { ResetLayers(); }
 
-    static void ResetSettings() {
-        Time::Reset();
-        Physics::gravity = {0, -9.81f, 0};
-        Physics::defaultSolverIterations = 6;
-        Physics::bounceThreshold = 2;
-        Physics::queriesHitTriggers = true;
-        Physics::sleepingEnabled = true;
+    static void ResetLayers() {
         for (int a = 0; a < 32; ++a)
             for (int b = 0; b < 32; ++b) Physics::IgnoreLayerCollision(a, b, false);
     }

@@ -11,7 +11,6 @@ namespace {
 struct PhysicsTemplateTest : PhysicsTest {
     testing_support::TempDir assets;
     PhysicsTemplateTest() { Resources::SetRoots({assets.path()}); }
-    ~PhysicsTemplateTest() override { Resources::SetRoots({}); }
 };
 
 TEST_F(PhysicsTemplateTest, TemplatesSetBodiesCollidersMaterialsAndJoints) {

@@ -3,16 +3,16 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Input.h"
+#include "support/EngineGlobals.h"
 
 using namespace engine;
 using Key = Input::KeyCode;
 
 namespace {
 
-class InputTest : public ::testing::Test {
+class InputTest : public ::testing::Test, private testing_support::EngineGlobalsReset {
 protected:
     void SetUp() override {
-        Time::Reset();
         Input::Reset();
     }
     // Starts the next frame, as the Application does after polling events.

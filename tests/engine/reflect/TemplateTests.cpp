@@ -5,6 +5,7 @@
 #include "engine/reflect/Template.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/resources/Resources.h"
+#include "support/EngineGlobals.h"
 #include "support/TempDir.h"
 
 using namespace engine;
@@ -67,11 +68,10 @@ REFLECT_LOCAL_COMPONENT(WakeCounter) { type.Field("type", &WakeCounter::type); }
 struct WideTransform : Transform {};
 REFLECT_LOCAL_COMPONENT(WideTransform) {}
 
-struct TemplateTest : ::testing::Test {
+struct TemplateTest : ::testing::Test, testing_support::EngineGlobalsReset {
     testing_support::TempDir assets;
     Scene scene;
     void SetUp() override { Resources::SetRoots({assets.path()}); }
-    void TearDown() override { Resources::SetRoots({}); }
 };
 
 } // namespace

@@ -21,15 +21,16 @@ void ExpectNear(Vector3 actual, Vector3 expected, float tolerance = 1e-4f) {
 }
 
 TEST(PrimitiveTest, ShapesHaveTheirSizesAndClockwiseOutwardFaces) {
-    struct Case { PrimitiveType type; const char* name; Vector3 size; };
+    struct Case { PrimitiveType type; const char* name; Vector3 size; Vector3 centre = Vector3::zero; };
     const Case cases[] = {{PrimitiveType::Cube, "Cube", {1, 1, 1}},         {PrimitiveType::Sphere, "Sphere", {1, 1, 1}},
                           {PrimitiveType::Capsule, "Capsule", {1, 2, 1}},   {PrimitiveType::Cylinder, "Cylinder", {1, 2, 1}},
-                          {PrimitiveType::Plane, "Plane", {10, 0, 10}},     {PrimitiveType::Quad, "Quad", {1, 1, 0}}};
+                          {PrimitiveType::Plane, "Plane", {10, 0, 10}},     {PrimitiveType::Quad, "Quad", {1, 1, 0}},
+                          {PrimitiveType::Cone, "Cone", {1, 1, 1}, {0, 0, 0.5f}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto mesh = CreatePrimitiveMesh(c.type);
         ASSERT_TRUE(mesh);
-        ExpectNear(mesh->bounds().center, Vector3::zero, 1e-3f);
+        ExpectNear(mesh->bounds().center, c.centre, 1e-3f);
         ExpectNear(mesh->bounds().size(), c.size, 1e-3f);
         ASSERT_EQ(mesh->normals().size(), mesh->vertices().size());
         ASSERT_EQ(mesh->uv().size(), mesh->vertices().size());
@@ -45,7 +46,7 @@ TEST(PrimitiveTest, ShapesHaveTheirSizesAndClockwiseOutwardFaces) {
             Vector3 normal = n[size_t(tris[i])] + n[size_t(tris[i + 1])] + n[size_t(tris[i + 2])];
             if (Vector3::Dot(face, normal) <= 0) ++wrong;
             // Closed shapes: normals point away from the centre.
-            if (c.type != PrimitiveType::Plane && c.type != PrimitiveType::Quad && Vector3::Dot(normal, a + b + d) < -1e-4f) ++wrong;
+            if (c.type != PrimitiveType::Plane && c.type != PrimitiveType::Quad && Vector3::Dot(normal, a + b + d - c.centre * 3) < -1e-4f) ++wrong;
         }
         EXPECT_EQ(wrong, 0);
     }

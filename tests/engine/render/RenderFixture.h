@@ -15,13 +15,14 @@
 #include "engine/render/RenderPipeline.h"
 #include "engine/platform/Window.h"
 #include "engine/render/FramePresenter.h"
+#include "support/EngineGlobals.h"
 
 namespace render_test {
 
 /// One offscreen window for the whole test program (making a GL context is slow), a fresh scene
 /// per test, and helpers to render a frame and read its pixels back. Tests skip when no GL
 /// context can be made.
-class RenderFixture : public ::testing::Test {
+class RenderFixture : public ::testing::Test, private testing_support::EngineGlobalsReset {
 protected:
     static inline std::unique_ptr<engine::Window> window;
     static inline bool unavailable = false;
@@ -46,7 +47,6 @@ protected:
         OpenWindow();
         if (!window) GTEST_SKIP() << "no GL context can be made here";
         window->SetSize(96, 128);
-        engine::Time::Reset();
         engine::QualitySettings::SetQualityLevel(2);
         scene = std::make_unique<engine::Scene>();
         engine::Scene::SetActive(scene.get());

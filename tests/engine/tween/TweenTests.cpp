@@ -14,6 +14,7 @@
 #include "engine/tween/RigidbodyTweens.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/Tweens.h"
+#include "support/EngineGlobals.h"
 
 namespace {
 
@@ -26,15 +27,13 @@ void ExpectNear(Vector3 actual, Vector3 expected, float tolerance = 1e-4f) {
 }
 
 /// A scene of its own, active while the test runs, stepped one frame at a time.
-class TweenTest : public ::testing::Test {
+class TweenTest : public ::testing::Test, private testing_support::EngineGlobalsReset {
 protected:
     TweenTest() {
-        Time::Reset();
         Scene::SetActive(&scene);
     }
     ~TweenTest() override {
         Scene::SetActive(nullptr);
-        Time::Reset();
     }
 
     Transform& Make(Vector3 position = {}) {

@@ -10,13 +10,14 @@
 #include "engine/vcam/ImpulseManager.h"
 #include "engine/vcam/ImpulseSource.h"
 #include "engine/vcam/VirtualCamera.h"
+#include "support/EngineGlobals.h"
 
 using namespace engine;
 using engine::test::Near;
 
 namespace {
 /// A still virtual camera at (0, 0, -10) with a listener, shown by a brain; a source at the origin.
-struct ImpulseTest : ::testing::Test {
+struct ImpulseTest : ::testing::Test, testing_support::EngineGlobalsReset {
     Scene scene;
     VirtualCamera* vcam = scene.CreateGameObject("VirtualCamera").AddComponent<VirtualCamera>();
     ImpulseListener* listener = vcam->gameObject().AddComponent<ImpulseListener>();
@@ -24,7 +25,6 @@ struct ImpulseTest : ::testing::Test {
     ImpulseSource* source = scene.CreateGameObject("Impulse").AddComponent<ImpulseSource>();
 
     void SetUp() override {
-        Time::Reset();
         vcam->transform().SetPosition({0, 0, -10});
     }
     /// Offset of the shown camera from the virtual camera after one more frame.

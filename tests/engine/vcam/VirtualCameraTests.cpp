@@ -13,6 +13,7 @@
 #include "engine/vcam/ImpulseSource.h"
 #include "engine/vcam/TargetGroup.h"
 #include "engine/vcam/VirtualCamera.h"
+#include "support/EngineGlobals.h"
 #include "support/TempDir.h"
 
 using namespace engine;
@@ -20,13 +21,12 @@ using engine::test::Near;
 using engine::test::SameRotation;
 
 namespace {
-struct VirtualCameraTest : ::testing::Test {
+struct VirtualCameraTest : ::testing::Test, testing_support::EngineGlobalsReset {
     Scene scene;
     TargetGroup* group = scene.CreateGameObject("Group").AddComponent<TargetGroup>();
     VirtualCamera* vcam = scene.CreateGameObject("VirtualCamera").AddComponent<VirtualCamera>();
 
     void SetUp() override {
-        Time::Reset();
         vcam->follow = &group->transform();
         vcam->body = VirtualCamera::BodyMode::FrameGroup;
     }

@@ -20,6 +20,7 @@
 #include "game/player/Player.h"
 #include "gimmicks/framework/LevelEvent.h"
 #include "support/DataRecords.h"
+#include "support/EngineGlobals.h"
 #include "support/TempDir.h"
 #include "ui/LevelUi.h"
 #include "ui/UiManager.h"
@@ -54,7 +55,7 @@ inline const char* kSettingWindowTemplate = R"({
   "children": [{ "name": "Root", "children": [{ "name": "CloseButton", "components": [{ "type": "UiButton" }] }] }]
 })";
 
-class FlowTestScene : public ::testing::Test {
+class FlowTestScene : public ::testing::Test, private testing_support::EngineGlobalsReset {
 protected:
     testing_support::TempDir assets;
     testing_support::TempDir data;
@@ -65,7 +66,6 @@ protected:
     bool running = false;
 
     void SetUp() override {
-        engine::Time::Reset();
         engine::Scene::SetActive(&scene);
         engine::Device::SetDataDirectory(data.path());
         assets.Write("Ui/LevelUi.json", kLevelUiTemplate);
@@ -79,10 +79,8 @@ protected:
     void TearDown() override {
         runner.reset();
         testing_support::ClearDataRecords();
-        engine::Resources::SetRoots({});
         engine::Device::SetDataDirectory({});
         engine::Scene::SetActive(nullptr);
-        engine::Time::Reset();
     }
 
     UiManager* BuildUi() {

@@ -10,6 +10,7 @@
 #include "engine/core/Routine.h"
 #include "engine/core/Time.h"
 #include "game/flow/ManualCoroutine.h"
+#include "support/EngineGlobals.h"
 
 using engine::Routine;
 using engine::RoutineValue;
@@ -24,10 +25,9 @@ struct WaitForSeconds {
 // Frames of 0.25 s keep the summed wait times exact in float.
 constexpr float kFrame = 0.25f;
 
-class ManualCoroutineTest : public testing::Test {
+class ManualCoroutineTest : public testing::Test, private testing_support::EngineGlobalsReset {
 protected:
     void SetUp() override { RestartClock(); }
-    void TearDown() override { engine::Time::Reset(); }
 
     /// Starts the next frame and advances the runner once, as an owner's per-frame code does.
     static bool Step(ManualCoroutine& runner) {

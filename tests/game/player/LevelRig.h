@@ -34,11 +34,12 @@
 #include "game/player/PlayerHand.h"
 #include "game/player/PlayerHandTarget.h"
 #include "gimmicks/framework/LevelEvent.h"
+#include "support/EngineGlobals.h"
 #include "util/ComponentExtension.h"
 
 namespace level_rig {
 
-class LevelRig : public ::testing::Test {
+class LevelRig : public ::testing::Test, private testing_support::EngineGlobalsReset {
 protected:
     static constexpr float kStep = 0.02f;
 
@@ -51,12 +52,10 @@ protected:
     LevelCamera* levelCamera = nullptr;
 
     void SetUp() override {
-        engine::Time::Reset();
         engine::Time::fixedDeltaTime = kStep;
         engine::Input::Reset();
         engine::Scene::SetActive(&scene);
         engine::Device::SetScreen(1080, 1920, 440);
-        engine::Physics::gravity = {0, -9.81f, 0};
         Data::user = std::make_unique<UserData>();
         Data::game = std::make_unique<GameData>();
         Data::input = std::make_unique<InputData>();
@@ -86,7 +85,6 @@ protected:
         Data::input.reset();
         engine::Input::Reset();
         engine::Scene::SetActive(nullptr);
-        engine::Time::Reset();
     }
 
     /// Runs the parts of the level set-up these components take part in, in the level's order.

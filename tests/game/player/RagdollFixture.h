@@ -27,12 +27,13 @@
 #include "game/flow/Level.h"
 #include "game/player/ActiveRagdoll.h"
 #include "game/player/ActiveRagdollJoint.h"
+#include "support/EngineGlobals.h"
 
 namespace ragdoll_test {
 
 using engine::HumanBodyBones;
 
-class RagdollFixture : public ::testing::Test {
+class RagdollFixture : public ::testing::Test, private testing_support::EngineGlobalsReset {
 protected:
     static constexpr float kStep = 0.02f;
 
@@ -43,7 +44,6 @@ protected:
     std::vector<ActiveRagdoll*> ragdolls;
 
     void SetUp() override {
-        engine::Time::Reset();
         engine::Time::fixedDeltaTime = kStep;
         engine::Scene::SetActive(&scene);
         engine::Resources::SetRoots({std::filesystem::path(RAGDOLL_SOURCE_DIR) / "assets"});
@@ -66,10 +66,7 @@ protected:
         Data::level = nullptr;
         Data::user.reset();
         Data::game.reset();
-        engine::Physics::gravity = {0, -9.81f, 0};
-        engine::Resources::SetRoots({});
         engine::Scene::SetActive(nullptr);
-        engine::Time::Reset();
     }
 
     engine::GameObject& AddBox(const std::string& name, engine::Vector3 position, engine::Vector3 size) {

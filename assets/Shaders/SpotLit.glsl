@@ -1,0 +1,53 @@
+// Lit by the level's spot lights over the scene's own light, for the characters and props of a
+// dark stage. When _IsDead is 1 (the ragdoll is dead) the surface drains to a cold grey.
+#pragma property _Color color 1 1 1 1
+#pragma property _MainTex texture white
+#pragma property _Glossiness float 0.25
+#pragma property _EmissionColor color 0 0 0 0
+#pragma property _IsDead float 0
+#pragma property _DeadColor color 0.55 0.62 0.78 1
+#include "Common.glsl"
+#include "Lighting.glsl"
+#include "SpotLights.glsl"
+
+#ifdef VERTEX
+uniform vec4 _MainTex_ST;
+out vec3 vWorldPosition;
+out vec3 vNormal;
+out vec2 vUV;
+
+void main() {
+    vec3 worldPosition, worldNormal;
+    ObjectToWorld(worldPosition, worldNormal);
+    vWorldPosition = worldPosition;
+    vNormal = worldNormal;
+    vUV = aUV * _MainTex_ST.xy + _MainTex_ST.zw;
+    gl_Position = uViewProj * vec4(worldPosition, 1.0);
+}
+#endif
+
+#ifdef FRAGMENT
+uniform vec4 _Color;
+uniform sampler2D _MainTex;
+uniform float _Glossiness;
+uniform vec4 _EmissionColor;
+uniform float _IsDead;
+uniform vec4 _DeadColor;
+in vec3 vWorldPosition;
+in vec3 vNormal;
+in vec2 vUV;
+out vec4 fragColor;
+
+void main() {
+    vec4 albedo = texture(_MainTex, vUV) * _Color;
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 color = Shade(albedo.rgb, n, vWorldPosition, _Glossiness) + SpotLighting(albedo.rgb, n, vWorldPosition, _Glossiness) +
+                 _EmissionColor.rgb;
+    if (_IsDead > 0.5) {
+        float grey = dot(color, vec3(0.3, 0.59, 0.11));
+        color = mix(color, grey * _DeadColor.rgb, 0.8);
+    }
+    fragColor = vec4(color, albedo.a);
+}
+#endif

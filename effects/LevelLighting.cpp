@@ -1,0 +1,51 @@
+#include "effects/LevelLighting.h"
+
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/reflect/TypeRegistry.h"
+#include "engine/render/Light.h"
+
+REFLECT_COMPONENT(LevelLighting) {
+    type.Field("lightIntensity", &LevelLighting::lightIntensity)
+        .Field("ambientIntensity", &LevelLighting::ambientIntensity)
+        .Field("castShadows", &LevelLighting::castShadows);
+}
+
+namespace {
+
+float NonNegative(float value, const char* field, const std::string& owner) {
+    if (std::isfinite(value) && value >= 0) return value;
+    engine::Log::Error("[LevelLighting] " + owner + ": " + field + " must be 0 or more, not " + std::to_string(value) + "; using 0");
+    return 0;
+}
+
+} // namespace
+
+void LevelLighting::OnEnable() {
+    if (_applied) return;
+    lightIntensity = NonNegative(lightIntensity, "lightIntensity", gameObject().name);
+    ambientIntensity = NonNegative(ambientIntensity, "ambientIntensity", gameObject().name);
+    _savedAmbientIntensity = engine::RenderSettings::ambientIntensity;
+    engine::RenderSettings::ambientIntensity = ambientIntensity;
+    _light = engine::Light::main();
+    if (engine::Light* light = _light.get()) {
+        _savedLightIntensity = light->intensity;
+        _savedShadows = int(light->shadows);
+        light->intensity = lightIntensity;
+        if (!castShadows) light->shadows = engine::Light::Shadows::None;
+    }
+    _applied = true;
+}
+
+void LevelLighting::OnDisable() {
+    if (!_applied) return;
+    engine::RenderSettings::ambientIntensity = _savedAmbientIntensity;
+    if (engine::Light* light = _light.get()) {
+        light->intensity = _savedLightIntensity;
+        light->shadows = engine::Light::Shadows(_savedShadows);
+    }
+    _light = nullptr;
+    _applied = false;
+}
