@@ -113,7 +113,7 @@ def bathroom():
 
 def street():
     rng = random.Random("Street")
-    props = [prop("Sun", (-1.7, 5.2, WALL_Z), (0.8, 0.8, 0.2), mat("StreetSun", [1.0, 0.88, 0.35, 1]), "Sphere")]
+    props = []
     x = -3.8
     shades = [[0.55, 0.6, 0.75, 1], [0.7, 0.62, 0.58, 1], [0.5, 0.66, 0.7, 1], [0.75, 0.7, 0.55, 1]]
     lit = mat("StreetWindowLit", [1.0, 0.92, 0.6, 1])
@@ -130,7 +130,7 @@ def street():
         i += 1
     props.append(prop("Kerb", (0, 0.05, 1.5), (14, 0.1, 0.5), mat("StreetKerb", [0.75, 0.75, 0.72, 1])))
     return theme("Street", mat("StreetRoad", [0.4, 0.41, 0.45, 1]), mat("StreetSky", [0.6, 0.8, 0.98, 1]), props,
-                 "A street: asphalt, a kerb, a row of houses with lit windows under a blue sky and the sun.")
+                 "A street: asphalt, a kerb and a row of houses with lit windows under a blue sky.")
 
 
 def space():

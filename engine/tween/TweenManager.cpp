@@ -311,7 +311,15 @@ bool TweenManager::Apply(TweenData* d, TweenId id, int loop, float position) {
             // At the open end, keep looking the way the last stretch ran.
             if (dir.sqrMagnitude() < 1e-10f) dir = point - TweenCurves::PathPoint(*d, eased - d->lookAheadFraction);
             if (dir.sqrMagnitude() > 1e-10f) {
-                Quaternion face = Quaternion::LookRotation(dir.normalized(), d->lookUp);
+                Vector3 forward = dir.normalized();
+                // Travelling along the up direction itself leaves the roll undefined: take the up
+                // that keeps the object's side toward the camera (−z) as it was on level stretches.
+                Vector3 up = d->lookUp;
+                if (Vector3::Cross(forward, up).sqrMagnitude() <= 1e-8f) {
+                    up = Vector3::Cross(forward, Vector3::forward);
+                    if (up.sqrMagnitude() <= 1e-8f) up = Vector3::back;
+                }
+                Quaternion face = Quaternion::LookRotation(forward, up);
                 t->SetPositionAndRotation(point, face * Quaternion::FromToRotation(d->lookForwardAxis, Vector3::forward));
                 break;
             }

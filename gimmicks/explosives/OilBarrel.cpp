@@ -42,6 +42,8 @@ void OilBarrel::OnCollisionEnter(const engine::Collision& collision) {
 }
 
 void OilBarrel::Explode() {
+    // A barrel bursts once, also when a template binds Explode to every contact.
+    if (_isExploded) return;
     _isExploded = true;
     if (_meshObject) _meshObject->SetActive(false);
     if (_brokenMeshObject) _brokenMeshObject->SetActive(true);
