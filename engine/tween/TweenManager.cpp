@@ -151,6 +151,11 @@ void TweenManager::FixedStep(float dt) { Advance(UpdateType::Fixed, dt, dt); }
 void TweenManager::PostUpdate() { Advance(UpdateType::Normal, Time::deltaTime, Time::unscaledDeltaTime); }
 void TweenManager::PostLateUpdate() { Advance(UpdateType::Late, Time::deltaTime, Time::unscaledDeltaTime); }
 
+bool TweenManager::RunCallback(const std::function<void()>& callback, TweenId id) {
+    if (callback) callback();
+    return Find(id) != nullptr;
+}
+
 void TweenManager::Recycle() {
     for (uint32_t index : _dead) {
         TweenData& d = *_slots[index];
@@ -208,10 +213,7 @@ bool TweenManager::GotoTime(TweenData* d, TweenId id, float seconds) {
     d->reportedLoops = std::min(d->reportedLoops, loop + (finished ? 1 : 0));
     while (d->reportedLoops < loop + (finished ? 1 : 0)) {
         ++d->reportedLoops;
-        if (d->onStepComplete) {
-            d->onStepComplete();
-            if (!Find(id)) return false;
-        }
+        if (!RunCallback(d->onStepComplete, id)) return false;
     }
     if (!finished) {
         d->completed = false;
@@ -219,10 +221,7 @@ bool TweenManager::GotoTime(TweenData* d, TweenId id, float seconds) {
     }
     if (!d->completed) {
         d->completed = true;
-        if (d->onComplete) {
-            d->onComplete();
-            if (!Find(id)) return false;
-        }
+        return RunCallback(d->onComplete, id);
     }
     return true;
 }
@@ -266,11 +265,7 @@ bool TweenManager::StartTween(TweenData* d, TweenId id) {
         break;
     }
     }
-    if (d->onStart) {
-        d->onStart();
-        if (!Find(id)) return false;
-    }
-    return true;
+    return RunCallback(d->onStart, id);
 }
 
 bool TweenManager::Apply(TweenData* d, TweenId id, int loop, float position) {
@@ -346,11 +341,7 @@ bool TweenManager::Apply(TweenData* d, TweenId id, int loop, float position) {
         break;
     }
     }
-    if (d->onUpdate) {
-        d->onUpdate();
-        if (!Find(id)) return false;
-    }
-    return true;
+    return RunCallback(d->onUpdate, id);
 }
 
 bool TweenManager::ApplySequence(TweenData* d, TweenId id, float from, float to) {
