@@ -17,6 +17,7 @@
 #include "engine/resources/Resources.h"
 #include "game/flow/DebugManager.h"
 #include "game/flow/LevelChecker.h"
+#include "game/flow/LevelWatcher.h"
 #include "game/flow/UserData.h"
 #include "game/player/AutoPlayer.h"
 #include "game/player/SolutionPlayer.h"
@@ -84,6 +85,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> levelTables;
     commandLine.app().add_flag("--check", check, "Check every level of the level tables, print one line per problem, exit 1 if any");
     commandLine.app().add_option("--level-table", levelTables, "With --check: the table to check (repeatable; default every table)")->type_name("NAME");
+    bool watch = false;
+    commandLine.app().add_flag("--watch", watch, "Load the level again whenever one of its files changes (same window and camera)");
     bool listComponents = false, json = false;
     commandLine.app().add_flag("--list-components", listComponents,
                                "Print every component type templates can use, with its fields, types, defaults and docs");
@@ -103,7 +106,9 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    const engine::AppOptions& options = commandLine.options();
+    engine::AppOptions options = commandLine.options();
+    // Watching is authoring: a level that stops loading shows its error screen until it is fixed.
+    if (watch) options.editor = true;
 
     engine::Application::SetHostFactory(engine::OpenWindowHost);
     engine::Application application(options);
@@ -124,6 +129,8 @@ int main(int argc, char** argv) {
     }
     if (!engine::Instantiate(*mainScene, nullptr, &application.scene())) return 1;
     if (options.autoplay) application.scene().CreateGameObject("AutoPlayer").AddComponent<AutoPlayer>();
-    if (playSolution) application.scene().CreateGameObject("SolutionPlayer").AddComponent<SolutionPlayer>()->quitWhenJudged = true;
+    // While watching, a judged solution leaves the run open for the next edit.
+    if (playSolution) application.scene().CreateGameObject("SolutionPlayer").AddComponent<SolutionPlayer>()->quitWhenJudged = !watch;
+    if (watch) application.scene().CreateGameObject("LevelWatcher").AddComponent<LevelWatcher>();
     return application.Run();
 }
