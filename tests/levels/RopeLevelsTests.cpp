@@ -65,7 +65,8 @@ TEST_F(HangingRopeTest, TheRopeHoldsTheRagdollUntilItIsThrown) {
 }
 
 INSTANTIATE_TEST_SUITE_P(RopeLevels, RopeLevelTest,
-                         ::testing::Values(RopeLevel{"Levels/Level_201", true, 0}, RopeLevel{"Levels/Level_202", false, 1}),
+                         ::testing::Values(RopeLevel{"Levels/Level_201", true, 0}, RopeLevel{"Levels/Level_202", false, 1},
+                                           RopeLevel{"Levels/Level_203", false, 0}),
                          [](const auto& info) { return std::string(info.param.path).substr(7); });
 
 } // namespace
