@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: deps play test test-asan bench build release clean
+.PHONY: deps play test test-asan bench build release clean fuzz
 
 deps:
 	@scripts/install-deps.sh
@@ -31,6 +31,18 @@ bench: deps
 	cmake -S . -B $(BUILD)/release -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD)/release -j $(JOBS)
 	@for b in $(BUILD)/release/bench_*; do echo "== $$b"; $$b; done
+
+# Fuzzes every loader for FUZZ_SECONDS each with libFuzzer (clang, installed on demand). New
+# inputs gather in $(BUILD)/fuzz/corpus; tests/fuzz/corpus holds the small stored seeds.
+FUZZ_SECONDS ?= 60
+FUZZ_HARNESSES = level_table template mesh material animation animator save_file prefs kit_record kit_settings analytics_store
+fuzz:
+	@scripts/install-deps.sh fuzz
+	cmake -S . -B $(BUILD)/fuzz -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-gline-tables-only -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DRAGDOLL_FUZZ=ON
+	cmake --build $(BUILD)/fuzz -j $(JOBS) --target fuzz_loaders
+	@for name in $(FUZZ_HARNESSES); do mkdir -p $(BUILD)/fuzz/corpus/$$name; echo "== $$name"; \
+	  RAGDOLL_FUZZ_HARNESS=$$name $(BUILD)/fuzz/fuzz_loaders -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 -timeout=10 \
+	    -print_final_stats=1 $(BUILD)/fuzz/corpus/$$name tests/fuzz/corpus/$$name || exit 1; done
 
 clean:
 	rm -rf $(BUILD)

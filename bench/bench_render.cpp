@@ -18,24 +18,43 @@
 #include "engine/render/RenderPipeline.h"
 #include "engine/platform/Window.h"
 #include "engine/render/FramePresenter.h"
+#include "engine/render/Material.h"
+#include "effects/AttachSceneTextureToEnemy.h"
+#include "effects/CaptureSceneCamera.h"
+#include "effects/ScreenTextureFeature.h"
+#include "effects/SpotLightVisual.h"
+#include "effects/SpotLightVisualManager.h"
 
 using namespace engine;
 
 namespace {
 
-// One frame of the demo in a portrait 540 x 960 frame. Arguments: extra cubes (the demo itself
-// makes 18 draw calls with its shadow pass; each cube adds two, so 141 make 300), quality level.
-void BM_DemoFrame(benchmark::State& state) {
+// An offscreen portrait window of 540 x 960 pixels; null, with the benchmark skipped, without GL.
+std::unique_ptr<Window> OpenFrameWindow(benchmark::State& state) {
     WindowOptions options;
     options.offscreen = true;
     options.width = 540;
     options.height = 960;
     options.graphics = &FramePresenter::instance();
     auto window = Window::Open(options);
-    if (!window) {
-        state.SkipWithError("no GL context");
-        return;
-    }
+    if (!window) state.SkipWithError("no GL context");
+    return window;
+}
+
+// One frame of the scene, waiting for the GPU to finish it.
+void RenderOneFrame(Scene& scene, RenderPipeline& pipeline) {
+    Time::BeginFrame(1.0f / 60.0f);
+    scene.Update();
+    scene.LateUpdate();
+    pipeline.Render();
+    GraphicsDevice::Finish();
+}
+
+// One frame of the demo in a portrait 540 x 960 frame. Arguments: extra cubes (the demo itself
+// makes 18 draw calls with its shadow pass; each cube adds two, so 141 make 300), quality level.
+void BM_DemoFrame(benchmark::State& state) {
+    auto window = OpenFrameWindow(state);
+    if (!window) return;
     QualitySettings::SetQualityLevel(int(state.range(1)));
     Time::Reset();
     Scene scene;
@@ -45,24 +64,106 @@ void BM_DemoFrame(benchmark::State& state) {
     demo::BuildShowcaseScene(scene, showcase);
     RenderPipeline& pipeline = scene.Service<RenderPipeline>();
     // The first frames compile shaders and upload meshes.
-    for (int i = 0; i < 3; ++i) {
-        Time::BeginFrame(1.0f / 60.0f);
-        scene.Update();
-        pipeline.Render();
-    }
-    GraphicsDevice::Finish();
-    for (auto _ : state) {
-        Time::BeginFrame(1.0f / 60.0f);
-        scene.Update();
-        scene.LateUpdate();
-        pipeline.Render();
-        GraphicsDevice::Finish();
-    }
+    for (int i = 0; i < 3; ++i) RenderOneFrame(scene, pipeline);
+    for (auto _ : state) RenderOneFrame(scene, pipeline);
     state.counters["drawCalls"] = pipeline.stats().drawCalls;
     state.counters["triangles"] = pipeline.stats().triangles;
     QualitySettings::SetQualityLevel(2);
 }
 BENCHMARK(BM_DemoFrame)->Args({0, 2})->Args({141, 0})->Args({141, 1})->Args({141, 2})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The showcase with one visual effect added, to read each effect's frame cost against the
+// plain showcase (argument 0). 1: four spot lights (beam cones and bulbs) whose manager lights
+// every mesh of the scene through the SpotLit shader; 2: a capture camera at half the screen
+// size feeding a screen; 3: the screen copy ("_ScreenTexture") read by a frosted-glass pane.
+enum class Effect { None, SpotLights, Capture, ScreenCopy };
+
+void AddSpotLights(Scene& scene) {
+    GameObject& root = scene.CreateGameObject("SpotLights");
+    root.SetActive(false);
+    auto* manager = root.AddComponent<SpotLightVisualManager>();
+    const std::vector<Renderer*> renderers = scene.Service<RenderPipeline>().renderers();
+    for (Renderer* renderer : renderers) {
+        auto* r = dynamic_cast<MeshRenderer*>(renderer);
+        if (!r) continue;
+        auto lit = Material::Create("SpotLit");
+        if (auto shared = r->sharedMaterial()) lit->SetColor(shared->color());
+        r->SetSharedMaterial(lit);
+        manager->_targetMeshRenderers.emplace_back(r);
+    }
+    const Color colors[4] = {{1, 0.9f, 0.7f, 1}, {1, 0.3f, 0.3f, 1}, {0.4f, 0.6f, 1, 1}, {0.8f, 0.4f, 1, 1}};
+    for (int i = 0; i < 4; ++i) {
+        GameObject& light = scene.CreateGameObject("Spot", &root.transform());
+        light.transform().SetPositionAndRotation({float(i) * 2.4f - 3.6f, 6, -1}, Quaternion::Euler(75, 0, 0));
+        auto* visual = light.AddComponent<SpotLightVisual>();
+        visual->spotLightColor = colors[i];
+        visual->spotLightMaxDistance = 10;
+        visual->coneCos = 0.94f;
+        visual->penumbraCos = 0.85f;
+        GameObject& cone = CreatePrimitive(scene, PrimitiveType::Cone, &light.transform());
+        cone.transform().SetLocalScale({5, 5, 8});
+        cone.GetComponent<MeshRenderer>()->SetSharedMaterial(Material::Create("SpotLightCone"));
+        visual->spotLightConeEffectRenderer = cone.GetComponent<MeshRenderer>();
+        GameObject& bulb = CreatePrimitive(scene, PrimitiveType::Sphere, &light.transform());
+        bulb.transform().SetLocalScale({0.4f, 0.4f, 0.4f});
+        bulb.GetComponent<MeshRenderer>()->SetSharedMaterial(Material::Create("SpotLightBulb"));
+        visual->spotLightSphereRenderer = bulb.GetComponent<MeshRenderer>();
+    }
+    root.SetActive(true);
+}
+
+void AddCapture(Scene& scene) {
+    GameObject& go = scene.CreateGameObject("Capture");
+    go.SetActive(false);
+    auto* camera = go.AddComponent<Camera>();
+    camera->depth = CaptureSceneCamera::kCaptureDepth;
+    camera->cullingMask = ~(1 << 30);
+    auto* capture = go.AddComponent<CaptureSceneCamera>();
+    capture->_selfCamera = camera;
+    capture->_resolution = 0.5f;
+    go.SetActive(true);
+    GameObject& screen = CreatePrimitive(scene, PrimitiveType::Quad);
+    screen.layer = 30;
+    screen.transform().SetPosition({0, 4, 6});
+    screen.transform().SetLocalScale({4, 2.5f, 1});
+    screen.GetComponent<MeshRenderer>()->SetSharedMaterial(Material::Create("SceneScreen"));
+    GameObject& attachObject = scene.CreateGameObject("Attach");
+    attachObject.SetActive(false);
+    auto* attach = attachObject.AddComponent<AttachSceneTextureToEnemy>();
+    attach->_captureSceneCamera = capture;
+    attach->_needsAttachMeshRenderers.emplace_back(screen.GetComponent<MeshRenderer>());
+    attachObject.SetActive(true);
+}
+
+void AddScreenCopy(Scene& scene) {
+    scene.CreateGameObject("ScreenCopy").AddComponent<ScreenTextureFeature>();
+    GameObject& glass = CreatePrimitive(scene, PrimitiveType::Quad);
+    glass.transform().SetPosition({0, 2, -2});
+    glass.transform().SetLocalScale({5, 4, 1});
+    glass.GetComponent<MeshRenderer>()->SetSharedMaterial(Material::Create("FrostedGlass"));
+}
+
+void BM_EffectFrame(benchmark::State& state) {
+    auto window = OpenFrameWindow(state);
+    if (!window) return;
+    QualitySettings::SetQualityLevel(2);
+    Time::Reset();
+    Scene scene;
+    Scene::SetActive(&scene);
+    demo::BuildShowcaseScene(scene);
+    switch (Effect(state.range(0))) {
+    case Effect::None: break;
+    case Effect::SpotLights: AddSpotLights(scene); break;
+    case Effect::Capture: AddCapture(scene); break;
+    case Effect::ScreenCopy: AddScreenCopy(scene); break;
+    }
+    RenderPipeline& pipeline = scene.Service<RenderPipeline>();
+    // The first frames compile shaders and upload meshes.
+    for (int i = 0; i < 3; ++i) RenderOneFrame(scene, pipeline);
+    for (auto _ : state) RenderOneFrame(scene, pipeline);
+    state.counters["drawCalls"] = pipeline.stats().drawCalls;
+}
+BENCHMARK(BM_EffectFrame)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Culling and visibility callbacks for 2000 renderers seen by one camera, no GL.
 void BM_CullHeadless(benchmark::State& state) {

@@ -1,6 +1,6 @@
 #include "effects/BlinkMaterial.h"
 
-#include <cmath>
+#include "effects/FieldChecks.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -20,11 +20,7 @@ REFLECT_COMPONENT(BlinkMaterial) {
 }
 
 void BlinkMaterial::Awake() {
-    if (!std::isfinite(blinkInterval) || blinkInterval < 0) {
-        engine::Log::Error("[BlinkMaterial] " + gameObject().name + ": blinkInterval must be 0 s or more, not " +
-                           std::to_string(blinkInterval) + "; using 0");
-        blinkInterval = 0;
-    }
+    blinkInterval = NonNegativeOrZero(blinkInterval, "BlinkMaterial", gameObject().name, "blinkInterval");
     if (engine::Renderer* renderer = _renderer.get()) defaultMaterial = renderer->sharedMaterial();
     else engine::Log::Error("[BlinkMaterial] " + gameObject().name + " has no _renderer to blink");
     if (!targetMaterial) engine::Log::Error("[BlinkMaterial] " + gameObject().name + " has no targetMaterial; it blinks its own");

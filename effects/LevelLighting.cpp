@@ -1,7 +1,6 @@
 #include "effects/LevelLighting.h"
 
-#include <cmath>
-
+#include "effects/FieldChecks.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/reflect/TypeRegistry.h"
@@ -13,20 +12,10 @@ REFLECT_COMPONENT(LevelLighting) {
         .Field("castShadows", &LevelLighting::castShadows);
 }
 
-namespace {
-
-float NonNegative(float value, const char* field, const std::string& owner) {
-    if (std::isfinite(value) && value >= 0) return value;
-    engine::Log::Error("[LevelLighting] " + owner + ": " + field + " must be 0 or more, not " + std::to_string(value) + "; using 0");
-    return 0;
-}
-
-} // namespace
-
 void LevelLighting::OnEnable() {
     if (_applied) return;
-    lightIntensity = NonNegative(lightIntensity, "lightIntensity", gameObject().name);
-    ambientIntensity = NonNegative(ambientIntensity, "ambientIntensity", gameObject().name);
+    lightIntensity = NonNegativeOrZero(lightIntensity, "LevelLighting", gameObject().name, "lightIntensity");
+    ambientIntensity = NonNegativeOrZero(ambientIntensity, "LevelLighting", gameObject().name, "ambientIntensity");
     _savedAmbientIntensity = engine::RenderSettings::ambientIntensity;
     engine::RenderSettings::ambientIntensity = ambientIntensity;
     _light = engine::Light::main();

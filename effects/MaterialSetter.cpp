@@ -1,8 +1,8 @@
 #include "effects/MaterialSetter.h"
 
 #include <algorithm>
-#include <cmath>
 
+#include "effects/FieldChecks.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scheduler.h"
@@ -21,11 +21,7 @@ REFLECT_COMPONENT(MaterialSetter) {
 }
 
 void MaterialSetter::Awake() {
-    if (!std::isfinite(setInterval) || setInterval < 0) {
-        engine::Log::Error("[MaterialSetter] " + gameObject().name + ": setInterval must be 0 s or more, not " +
-                           std::to_string(setInterval) + "; using 0");
-        setInterval = 0;
-    }
+    setInterval = NonNegativeOrZero(setInterval, "MaterialSetter", gameObject().name, "setInterval");
     if (!targetMaterial) engine::Log::Error("[MaterialSetter] " + gameObject().name + " has no targetMaterial; nothing changes");
     if (isReverseList) std::reverse(_renderers.begin(), _renderers.end());
 }

@@ -11,6 +11,9 @@ packages=(
   libegl-dev libegl-mesa0 libgl1-mesa-dri xvfb xauth libimgui-dev
 )
 
+# `install-deps.sh fuzz`: also the compiler of the fuzzing build (make fuzz).
+if [ "${1:-}" = fuzz ]; then packages+=(clang); fi
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -150,6 +150,15 @@ def level_ui():
     ])
 
 
+def level_hint():
+    """A level's goal line (LevelHint), under the level number."""
+    return node("LevelHint", [rect((0.5, 1), None, (0.5, 1), (0, -215), (800, 100)),
+                              {"type": "CanvasGroup", "alpha": 1, "blocksRaycasts": False}], [
+        node("Back", [stretch(), image("Pill800x100", "#FFFFFFE0", raycast=False)]),
+        label("Text", "", 46, SKY_DARK),
+    ])
+
+
 def wide_button(name, key, color, pos, size=(620, 170), text_color=WHITE, sprite="Play"):
     return node(name, [rect(pos=pos, size=size), image("Pill%dx%d" % size, color), {"type": "UiButton"}], [
         icon("Icon", sprite, (90, 90), (-size[0] / 2 + 95, 0), text_color),
@@ -256,7 +265,7 @@ def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "assets", "Ui")
     os.makedirs(out, exist_ok=True)
     os.makedirs(os.path.join(out, "Parts"), exist_ok=True)
-    for name, tree in [("Parts/StretchRect", stretch_rect_part()), ("UiRoot", ui_root()), ("LevelUi", level_ui()), ("UiNextLevelWindow", next_level_window()),
+    for name, tree in [("Parts/StretchRect", stretch_rect_part()), ("UiRoot", ui_root()), ("LevelUi", level_ui()), ("LevelHint", level_hint()), ("UiNextLevelWindow", next_level_window()),
                        ("UiSettingWindow", setting_window()), ("UiNoConnectionWindow", no_connection_window())]:
         path = os.path.join(out, name + ".json")
         with open(path + ".tmp", "w", encoding="utf-8") as f:

@@ -1,5 +1,7 @@
 // Component types of the interface screens: one REGISTER_COMPONENT line per type.
 #include "engine/reflect/TypeRegistry.h"
+#include "ui/LevelFingerHint.h"
+#include "ui/LevelHint.h"
 #include "ui/LevelPayoff.h"
 #include "ui/LevelUi.h"
 #include "ui/LevelUiLevelNumber.h"
@@ -25,6 +27,8 @@
 #include "ui/UiSettingWindow.h"
 
 void RegisterUiModule() {
+    REGISTER_COMPONENT(LevelFingerHint);
+    REGISTER_COMPONENT(LevelHint);
     REGISTER_COMPONENT(LevelPayoff);
     REGISTER_COMPONENT(LevelUi);
     REGISTER_COMPONENT(LevelUiLevelNumber);

@@ -123,7 +123,7 @@ void BuildTerrain(Scene& scene) {
     terrain.transform().SetRotation(Quaternion::Euler(-35, 0, 0));
     terrain.AddComponent<MeshFilter>();
     auto vertexColour = Material::Create("VertexColor");
-    if (vertexColour) vertexColour->SetColor(Color(7, 7, 7, 1));  // the terrain's colours are stored at a tenth
+    if (vertexColour) vertexColour->SetColor(Color(4, 6, 4, 10));  // the terrain stores its colours (alpha too) at a tenth
     terrain.AddComponent<MeshRenderer>()->SetSharedMaterial(vertexColour);
     auto* noise = terrain.AddComponent<PerlinNoiseMesh>();
     noise->m_scale = 0.08f;

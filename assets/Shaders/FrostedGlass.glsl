@@ -7,26 +7,12 @@
 #pragma property _ScreenTexture texture white
 #pragma property _Color color 0.75 0.9 1 0.85
 #include "Common.glsl"
-
-#ifdef VERTEX
-out vec3 vWorldPosition;
-out vec3 vNormal;
-
-void main() {
-    vec3 worldPosition, worldNormal;
-    ObjectToWorld(worldPosition, worldNormal);
-    vWorldPosition = worldPosition;
-    vNormal = worldNormal;
-    gl_Position = uViewProj * vec4(worldPosition, 1.0);
-}
-#endif
+#include "SurfaceVertex.glsl"
 
 #ifdef FRAGMENT
 uniform sampler2D _ScreenTexture;
 uniform vec4 _Color;
 uniform vec4 uScreenParams;
-in vec3 vWorldPosition;
-in vec3 vNormal;
 out vec4 fragColor;
 
 void main() {

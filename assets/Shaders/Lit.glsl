@@ -4,32 +4,14 @@
 #pragma property _Glossiness float 0.25
 #pragma property _EmissionColor color 0 0 0 0
 #include "Common.glsl"
+#include "SurfaceVertex.glsl"
 #include "Lighting.glsl"
-
-#ifdef VERTEX
-uniform vec4 _MainTex_ST;
-out vec3 vWorldPosition;
-out vec3 vNormal;
-out vec2 vUV;
-
-void main() {
-    vec3 worldPosition, worldNormal;
-    ObjectToWorld(worldPosition, worldNormal);
-    vWorldPosition = worldPosition;
-    vNormal = worldNormal;
-    vUV = aUV * _MainTex_ST.xy + _MainTex_ST.zw;
-    gl_Position = uViewProj * vec4(worldPosition, 1.0);
-}
-#endif
 
 #ifdef FRAGMENT
 uniform vec4 _Color;
 uniform sampler2D _MainTex;
 uniform float _Glossiness;
 uniform vec4 _EmissionColor;
-in vec3 vWorldPosition;
-in vec3 vNormal;
-in vec2 vUV;
 out vec4 fragColor;
 
 void main() {

@@ -1,24 +1,10 @@
 // The bulb of a spot light: glows in the light's colour, brightest where it faces the viewer.
 #pragma property _SpotLightColor color 1 1 1 1
 #include "Common.glsl"
-
-#ifdef VERTEX
-out vec3 vWorldPosition;
-out vec3 vNormal;
-
-void main() {
-    vec3 worldPosition, worldNormal;
-    ObjectToWorld(worldPosition, worldNormal);
-    vWorldPosition = worldPosition;
-    vNormal = worldNormal;
-    gl_Position = uViewProj * vec4(worldPosition, 1.0);
-}
-#endif
+#include "SurfaceVertex.glsl"
 
 #ifdef FRAGMENT
 uniform vec4 _SpotLightColor;
-in vec3 vWorldPosition;
-in vec3 vNormal;
 out vec4 fragColor;
 
 void main() {

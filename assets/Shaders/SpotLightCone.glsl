@@ -10,19 +10,7 @@
 #pragma property _SpotLightMaxDistance float 5
 #pragma property _Strength float 0.35
 #include "Common.glsl"
-
-#ifdef VERTEX
-out vec3 vWorldPosition;
-out vec3 vNormal;
-
-void main() {
-    vec3 worldPosition, worldNormal;
-    ObjectToWorld(worldPosition, worldNormal);
-    vWorldPosition = worldPosition;
-    vNormal = worldNormal;
-    gl_Position = uViewProj * vec4(worldPosition, 1.0);
-}
-#endif
+#include "SurfaceVertex.glsl"
 
 #ifdef FRAGMENT
 uniform vec4 _SpotLightPosition;
@@ -32,8 +20,6 @@ uniform float _SpotLightIntensity;
 uniform float _SpotLightMinDistance;
 uniform float _SpotLightMaxDistance;
 uniform float _Strength;
-in vec3 vWorldPosition;
-in vec3 vNormal;
 out vec4 fragColor;
 
 void main() {

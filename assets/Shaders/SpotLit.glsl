@@ -7,24 +7,9 @@
 #pragma property _IsDead float 0
 #pragma property _DeadColor color 0.55 0.62 0.78 1
 #include "Common.glsl"
+#include "SurfaceVertex.glsl"
 #include "Lighting.glsl"
 #include "SpotLights.glsl"
-
-#ifdef VERTEX
-uniform vec4 _MainTex_ST;
-out vec3 vWorldPosition;
-out vec3 vNormal;
-out vec2 vUV;
-
-void main() {
-    vec3 worldPosition, worldNormal;
-    ObjectToWorld(worldPosition, worldNormal);
-    vWorldPosition = worldPosition;
-    vNormal = worldNormal;
-    vUV = aUV * _MainTex_ST.xy + _MainTex_ST.zw;
-    gl_Position = uViewProj * vec4(worldPosition, 1.0);
-}
-#endif
 
 #ifdef FRAGMENT
 uniform vec4 _Color;
@@ -33,9 +18,6 @@ uniform float _Glossiness;
 uniform vec4 _EmissionColor;
 uniform float _IsDead;
 uniform vec4 _DeadColor;
-in vec3 vWorldPosition;
-in vec3 vNormal;
-in vec2 vUV;
 out vec4 fragColor;
 
 void main() {

@@ -45,6 +45,8 @@ struct RenderPipeline::Gpu {
     std::vector<uint32_t> uiIndices;
 
     std::shared_ptr<const Shader> shadowCaster, blit, sky, ui;
+    /// Draws what a material's own shader cannot (it failed to compile): the plain lit look.
+    std::shared_ptr<const Shader> fallback;
 
     struct ProgramState {
         uint32_t frameStamp = 0;
@@ -133,6 +135,7 @@ struct RenderPipeline::Gpu {
         blit = Shader::Find("Blit");
         sky = Shader::Find("Sky");
         ui = Shader::Find("Ui");
+        fallback = Shader::Find("Lit");
     }
 
     static void SetShadowSampler() {
@@ -353,7 +356,10 @@ struct RenderPipeline::Gpu {
         const Shader* shader = overrideShader ? overrideShader : material.shader().get();
         if (!shader) return;
         const bool skinned = item.boneRows && item.boneCount > 0;
-        const Shader::Program* p = shader->GetProgram(skinned ? uint32_t(Shader::kSkinned) : 0u);
+        const uint32_t variant = skinned ? uint32_t(Shader::kSkinned) : 0u;
+        const Shader::Program* p = shader->GetProgram(variant);
+        // GetProgram has logged why; the material's values still apply to the plain shader.
+        if (!p && !overrideShader && fallback && shader != fallback.get()) p = fallback->GetProgram(variant);
         if (!p) return;
         UseProgram(*p);
         if (overrideShader) {

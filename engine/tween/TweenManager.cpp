@@ -151,6 +151,11 @@ void TweenManager::FixedStep(float dt) { Advance(UpdateType::Fixed, dt, dt); }
 void TweenManager::PostUpdate() { Advance(UpdateType::Normal, Time::deltaTime, Time::unscaledDeltaTime); }
 void TweenManager::PostLateUpdate() { Advance(UpdateType::Late, Time::deltaTime, Time::unscaledDeltaTime); }
 
+bool TweenManager::RunCallback(const std::function<void()>& callback, TweenId id) {
+    if (callback) callback();
+    return Find(id) != nullptr;
+}
+
 void TweenManager::Recycle() {
     for (uint32_t index : _dead) {
         TweenData& d = *_slots[index];
@@ -208,10 +213,7 @@ bool TweenManager::GotoTime(TweenData* d, TweenId id, float seconds) {
     d->reportedLoops = std::min(d->reportedLoops, loop + (finished ? 1 : 0));
     while (d->reportedLoops < loop + (finished ? 1 : 0)) {
         ++d->reportedLoops;
-        if (d->onStepComplete) {
-            d->onStepComplete();
-            if (!Find(id)) return false;
-        }
+        if (!RunCallback(d->onStepComplete, id)) return false;
     }
     if (!finished) {
         d->completed = false;
@@ -219,10 +221,7 @@ bool TweenManager::GotoTime(TweenData* d, TweenId id, float seconds) {
     }
     if (!d->completed) {
         d->completed = true;
-        if (d->onComplete) {
-            d->onComplete();
-            if (!Find(id)) return false;
-        }
+        return RunCallback(d->onComplete, id);
     }
     return true;
 }
@@ -266,11 +265,7 @@ bool TweenManager::StartTween(TweenData* d, TweenId id) {
         break;
     }
     }
-    if (d->onStart) {
-        d->onStart();
-        if (!Find(id)) return false;
-    }
-    return true;
+    return RunCallback(d->onStart, id);
 }
 
 bool TweenManager::Apply(TweenData* d, TweenId id, int loop, float position) {
@@ -311,7 +306,15 @@ bool TweenManager::Apply(TweenData* d, TweenId id, int loop, float position) {
             // At the open end, keep looking the way the last stretch ran.
             if (dir.sqrMagnitude() < 1e-10f) dir = point - TweenCurves::PathPoint(*d, eased - d->lookAheadFraction);
             if (dir.sqrMagnitude() > 1e-10f) {
-                Quaternion face = Quaternion::LookRotation(dir.normalized(), d->lookUp);
+                Vector3 forward = dir.normalized();
+                // Travelling along the up direction itself leaves the roll undefined: take the up
+                // that keeps the object's side toward the camera (−z) as it was on level stretches.
+                Vector3 up = d->lookUp;
+                if (Vector3::Cross(forward, up).sqrMagnitude() <= 1e-8f) {
+                    up = Vector3::Cross(forward, Vector3::forward);
+                    if (up.sqrMagnitude() <= 1e-8f) up = Vector3::back;
+                }
+                Quaternion face = Quaternion::LookRotation(forward, up);
                 t->SetPositionAndRotation(point, face * Quaternion::FromToRotation(d->lookForwardAxis, Vector3::forward));
                 break;
             }
@@ -338,11 +341,7 @@ bool TweenManager::Apply(TweenData* d, TweenId id, int loop, float position) {
         break;
     }
     }
-    if (d->onUpdate) {
-        d->onUpdate();
-        if (!Find(id)) return false;
-    }
-    return true;
+    return RunCallback(d->onUpdate, id);
 }
 
 bool TweenManager::ApplySequence(TweenData* d, TweenId id, float from, float to) {

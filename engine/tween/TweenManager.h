@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -64,6 +65,8 @@ private:
     /// Applies the value of pass `loop` at `position` seconds into the pass; false if it is gone.
     bool Apply(TweenData* d, TweenId id, int loop, float position);
     bool ApplySequence(TweenData* d, TweenId id, float from, float to);
+    /// Runs a callback of tween `id` (if set); false when the callback killed it.
+    bool RunCallback(const std::function<void()>& callback, TweenId id);
     void Recycle();
     TweenId IdOf(uint32_t index) const { return {index, _slots[index]->generation}; }
 

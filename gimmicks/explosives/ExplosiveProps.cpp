@@ -39,10 +39,7 @@ void DemonCore::Start() {
 
 void DemonCore::OnTriggerEnter(engine::Collider& other) {
     if (!demonCoreBottom || &other.gameObject() != demonCoreBottom.get()) return;
-    if (_fx) {
-        _fx->gameObject().SetActive(true);
-        _fx->Play();
-    }
+    GimmickUtil::PlayEffect(_fx);
     GimmickUtil::PlaySe("explosion_core");
     const engine::Vector3 centre = transform().position();
     if (_rigidbody_core) _rigidbody_core->AddExplosionForce(power, centre, radius);

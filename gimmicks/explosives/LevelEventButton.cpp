@@ -50,9 +50,6 @@ engine::Routine LevelEventButton::CoExplosion() {
     engine::Time::timeScale = 0;
     co_yield engine::WaitForSecondsRealtime{0.5f};
     engine::Time::timeScale = 1;
-    if (_particle) {
-        _particle->gameObject().SetActive(true);
-        _particle->Play();
-    }
+    GimmickUtil::PlayEffect(_particle);
     if (_explosion) _explosion->Explode();
 }

@@ -42,13 +42,12 @@ void OilBarrel::OnCollisionEnter(const engine::Collision& collision) {
 }
 
 void OilBarrel::Explode() {
+    // A barrel bursts once, also when a template binds Explode to every contact.
+    if (_isExploded) return;
     _isExploded = true;
     if (_meshObject) _meshObject->SetActive(false);
     if (_brokenMeshObject) _brokenMeshObject->SetActive(true);
-    if (_fx) {
-        _fx->gameObject().SetActive(true);
-        _fx->Play();
-    }
+    GimmickUtil::PlayEffect(_fx);
     GimmickUtil::PlaySe("explosion_barrel");
     const engine::Vector3 centre = transform().position();
     if (_rigidbody) _rigidbody->AddExplosionForce(force, centre, radius);

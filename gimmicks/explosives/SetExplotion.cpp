@@ -50,6 +50,7 @@ void SetExplotion::DoFunction() {
         engine::Vector3 offset = body->position() - centre;
         engine::Vector3 direction = offset.magnitude() > 0.00001f ? offset.normalized() : engine::Vector3::zero;
         body->isKinematic = false;
+        body->WakeUp();
         body->AddForce(direction * explodePower, engine::Rigidbody::ForceMode::Impulse);
         body->AddTorque(direction * explodePower, engine::Rigidbody::ForceMode::Impulse);
     }

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/render/ParticleSystem.h"
 #include "game/flow/Data.h"
 #include "game/flow/Level.h"
 #include "game/player/ActiveRagdoll.h"
@@ -44,4 +45,10 @@ void GimmickUtil::LogMissing(const engine::Component& gimmick, std::string_view 
     }
     engine::Log::Error("[" + std::string(typeName) + "] template " + node->gameObject().name + ", object " + path +
                        ": missing " + std::string(field));
+}
+
+void GimmickUtil::PlayEffect(engine::ParticleSystem* effect) {
+    if (!effect) return;
+    effect->gameObject().SetActive(true);
+    effect->Play();
 }

@@ -4,7 +4,8 @@
 
 namespace engine {
 class Component;
-}
+class ParticleSystem;
+}  // namespace engine
 
 class ActiveRagdoll;
 class ActiveRagdollJoint;
@@ -27,6 +28,8 @@ public:
     /// KillRagdoll on the running level's first ragdoll, if there is one.
     static void KillFirstRagdoll();
 
+    /// Shows a gimmick's particle effect (its object may wait inactive) and plays it; null is skipped.
+    static void PlayEffect(engine::ParticleSystem* effect);
     /// Plays a sound effect through the running level (which honours the sound setting).
     static void PlaySe(const std::string& seName);
     /// Logs the authoring error of a gimmick that lacks a reference or child: names the template

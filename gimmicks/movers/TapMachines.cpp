@@ -66,14 +66,22 @@ void TapMachine::PressButtonTop() {
     MoverTweens::MoveY(*buttonTop, -0.19f, 0.5f).SetEase(engine::Ease::Linear);
 }
 
+namespace {
+// A body that waited kinematic may be asleep: it must fall the moment it is let go.
+void LetFall(engine::Rigidbody& bricks) {
+    bricks.isKinematic = false;
+    bricks.WakeUp();
+}
+}  // namespace
+
 void BrickDropper::OnTapped() {
-    if (bricks) bricks->isKinematic = false;
+    if (bricks) LetFall(*bricks);
     else GimmickUtil::LogMissing(*this, "BrickDropper", "bricks");
     PressButtonTop();
 }
 
 void BrickTruck::OnTapped() {
-    if (bricks) bricks->isKinematic = false;
+    if (bricks) LetFall(*bricks);
     else GimmickUtil::LogMissing(*this, "BrickTruck", "bricks");
     PressButtonTop();
     engine::Ref<ActiveRagdoll> ragdoll = activeRagdoll;

@@ -5,6 +5,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/tween/Tweens.h"
 #include "game/player/ActiveRagdoll.h"
 #include "gimmicks/framework/GimmickUtil.h"
@@ -16,7 +17,8 @@ REFLECT_COMPONENT(MinigunShooter) {
         .Field("bullet", &MinigunShooter::bullet)
         .Field("force", &MinigunShooter::force)
         .Field("minigun", &MinigunShooter::minigun)
-        .Field("objectPool", &MinigunShooter::objectPool);
+        .Field("objectPool", &MinigunShooter::objectPool)
+        .Field("_muzzleFlash", &MinigunShooter::_muzzleFlash);
 }
 
 void MinigunShooter::Start() {
@@ -49,6 +51,7 @@ engine::Routine MinigunShooter::CoShoot() {
                 body->AddForce({0, 0, force}, engine::Rigidbody::ForceMode::Impulse);
             }
         if (minigun) engine::Tweens::ShakeRotation(*minigun, 1, {1.5f, 1.5f, 1.5f}, 50, 90, true);
+        if (_muzzleFlash) _muzzleFlash->Play();
         GimmickUtil::PlaySe("shot_minigun");
         co_yield engine::WaitForSeconds{0.5f};
         engine::Ref<ObjectPool> pool = objectPool;

@@ -4,6 +4,7 @@
 #include "engine/core/Routine.h"
 
 namespace engine {
+class ParticleSystem;
 class Transform;
 }
 class ActiveRagdoll;
@@ -19,6 +20,8 @@ public:
     engine::Ref<engine::Transform> minigun;   ///< shakes at each shot
     engine::Ref<ObjectPool> objectPool;
     bool isFlag = false;                      ///< shooting is to stop
+    /// Optional: played at each shot.
+    engine::Ref<engine::ParticleSystem> _muzzleFlash;
 
     void Start() override;
     /// Once the ragdoll is dead, schedules the stop 2 s later; whether shooting has stopped.

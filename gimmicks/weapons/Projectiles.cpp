@@ -36,10 +36,7 @@ void Rocket::FixedUpdate() {
 void Rocket::Fire() {
     if (!_isFiring) GimmickUtil::PlaySe("shot_rocket");
     _isFiring = true;
-    if (_fireEffect) {
-        _fireEffect->gameObject().SetActive(true);
-        _fireEffect->Play();
-    }
+    GimmickUtil::PlayEffect(_fireEffect);
 }
 
 void Rocket::Stop() {

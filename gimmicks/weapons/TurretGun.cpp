@@ -10,6 +10,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/reflect/Template.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/vcam/ImpulseSource.h"
 #include "gimmicks/framework/GimmickUtil.h"
 #include "gimmicks/framework/RigidbodyEvent.h"
@@ -21,7 +22,8 @@ REFLECT_COMPONENT(TurretGun) {
         .Field("_fireInterval", &TurretGun::_fireInterval)
         .Field("_firePoint", &TurretGun::_firePoint)
         .Field("Target", &TurretGun::Target)
-        .Field("bulletSpeed", &TurretGun::bulletSpeed);
+        .Field("bulletSpeed", &TurretGun::bulletSpeed)
+        .Field("_muzzleFlash", &TurretGun::_muzzleFlash);
 }
 REFLECT_COMPONENT(LevelEventTurretGun) { type.Base<LevelEvent>().Field("_turretGun", &LevelEventTurretGun::_turretGun); }
 
@@ -64,6 +66,7 @@ engine::Routine TurretGun::CoFire() {
                 body->AddForce(-_firePoint->forward() * bulletSpeed, engine::Rigidbody::ForceMode::Impulse);
         }
         if (_impulseSource) _impulseSource->GenerateImpulse();
+        if (_muzzleFlash) _muzzleFlash->Play();
         GimmickUtil::PlaySe("shot_turret");
         co_yield engine::WaitForSeconds{_fireInterval};
     }

@@ -9,6 +9,7 @@ class AudioSource;
 class Collider;
 class GameObject;
 class ImpulseSource;
+class ParticleSystem;
 class Rigidbody;
 class Transform;
 }  // namespace engine
@@ -26,6 +27,8 @@ public:
     engine::Ref<engine::ImpulseSource> _impulseSource;
     engine::Ref<engine::AudioSource> _audioSource;
     float bulletSpeed = 8000;                          ///< N·s, each bullet's launch impulse
+    /// Optional: played at each shot.
+    engine::Ref<engine::ParticleSystem> _muzzleFlash;
 
     void Awake() override;
     void FixedUpdate() override;

@@ -20,6 +20,7 @@
 #include "game/flow/Level.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/MainManager.h"
+#include "game/player/AutoPlayer.h"
 #include "game/player/Player.h"
 #include "kit/sdk/Sdks.h"
 #include "support/DataRecords.h"
@@ -254,4 +255,23 @@ TEST_F(MainLoopTest, ATerminationSignalEndsTheRunCleanlyAfterWritingTheSave) {
     EXPECT_EQ(engine::Application::terminateSignal(), SIGTERM);
     EXPECT_TRUE(log.Contains("[Application] SIGTERM"));
     EXPECT_EQ(SavedLevel(), 6);
+}
+
+TEST_F(MainLoopTest, TheBotTapsTheNextLevelWindowInItsGroups) {
+    // In these groups a clear waits on the window's Next button; a bot that never taps it stalls.
+    for (int group : {1, 2}) {
+        SCOPED_TRACE(group);
+        std::filesystem::remove_all(data.path());
+        std::filesystem::create_directories(saveFile().parent_path());
+        std::ofstream(saveFile()) << "{\"level\":1,\"nextLevelUiTest\":" << group << "}";
+        Start();
+        ASSERT_FALSE(HasFatalFailure());
+        app->scene().CreateGameObject("AutoPlayer").AddComponent<AutoPlayer>();
+        for (int frame = 1; frame <= 900 && Data::user->level < 3; ++frame) app->RunFrame();
+        EXPECT_GE(Data::user->level, 3) << "two clears, each closed through the window";
+        app.reset();
+        testing_support::ClearDataRecords();
+        Tovik::Sdk::Sdks::Reset();
+        engine::PlayerPrefs::Reload();
+    }
 }

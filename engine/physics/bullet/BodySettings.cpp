@@ -42,6 +42,11 @@ void PhysicsWorld::Impl::ApplySettings(BodyRecord& b, float dt) {
             body.forceActivationState(DISABLE_DEACTIVATION);
         } else {
             body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+            // A kinematic body has no mass, which Bullet reads as static: re-added like that, the
+            // world would never move it. It gets its mass before it goes back in.
+            const float mass = std::max(rb.mass, 1e-7f);
+            body.setMassProps(mass, ToBt(b.inertiaPerKg * mass));
+            body.updateInertiaTensor();
             body.forceActivationState(ACTIVE_TAG);
             body.activate(true);
         }

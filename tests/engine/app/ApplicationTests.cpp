@@ -322,3 +322,18 @@ TEST_F(ApplicationTest, VerboseLogsOneLinePerFrame) {
         }
     }
 }
+
+TEST_F(ApplicationTest, ClocksKeepTheirFrameAfterDaysOfPlay) {
+    // Four days in, a 32-bit clock no longer advances by a 60 Hz frame (its step is 1/32 s); the
+    // frame and physics clocks must still move together frame by frame.
+    Application app(Headless(1.0f / 60.0f));
+    StepCounter* counter = app.scene().CreateGameObject().AddComponent<StepCounter>();
+    const double start = 4 * 86400.0;
+    Time::time = Time::fixedTime = Time::unscaledTime = Time::realtimeSinceStartup = start;
+    for (int k = 0; k < 600; ++k) app.RunFrame();
+    EXPECT_EQ(counter->steps, 500);
+    EXPECT_NEAR(Time::time - start, 10.0, 1e-4);
+    EXPECT_NEAR(Time::fixedTime - start, 10.0, 1e-4);
+    EXPECT_NEAR(Time::realtimeSinceStartup - start, 10.0, 1e-4);
+    EXPECT_TRUE(counter->clocksRight);
+}

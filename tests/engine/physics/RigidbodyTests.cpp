@@ -207,3 +207,19 @@ TEST_F(PhysicsTest, DestroyedBodyLeavesTheWorldAndItsHandleStaysNull) {
 
 } // namespace
 } // namespace physics_test
+
+namespace physics_test {
+namespace {
+
+TEST_F(PhysicsTest, BodyThatStartedKinematicFallsOnceLetGo) {
+    Rigidbody& body = Box({0, 5, 0});
+    body.isKinematic = true;
+    Step(5);
+    EXPECT_NEAR(body.position().y, 5, 1e-5f);
+    body.isKinematic = false;
+    Step(25);
+    EXPECT_LT(body.position().y, 4);
+}
+
+} // namespace
+} // namespace physics_test

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -66,4 +69,31 @@ TEST(AtomicFileTest, FailuresNameTheFileAndLeaveNothingBehind) {
     }
     EXPECT_EQ(Names(dir), std::vector<std::string>{"occupied"});
     EXPECT_EQ(ReadAll(dir / "occupied" / "keep.txt"), "kept");
+}
+
+TEST(AtomicFileTest, OnlyTemporariesOfProcessesNoLongerRunningAreSwept) {
+    fs::path dir = FreshDir("atomic_sweep");
+    const std::string self = std::to_string(::getpid());
+    for (const std::string& name : std::vector<std::string>{"save.txt", "save.txt.tmp-2147483600-0", "prefs.json.tmp-2147483601-12",
+                                   "save.txt.tmp-" + self + "-3", "save.txt.tmp-x-1", "save.txt.tmp-5-", "notes.tmp-7-1a"})
+        std::ofstream(dir / name) << "x";
+    EXPECT_EQ(engine::SweepStaleTemporaries(dir), 2);
+    std::vector<std::string> left = Names(dir);
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"notes.tmp-7-1a", "save.txt", "save.txt.tmp-" + self + "-3", "save.txt.tmp-5-",
+                                              "save.txt.tmp-x-1"}));
+    EXPECT_EQ(engine::SweepStaleTemporaries(dir / "missing"), 0);
+}
+
+TEST(AtomicFileTest, ADamagedCopyIsNamedForWhenItWasKeptAndNeverOverwritten) {
+    fs::path dir = FreshDir("atomic_damaged");
+    fs::path first = engine::KeepDamagedCopy(dir / "save.txt", "{broken");
+    fs::path second = engine::KeepDamagedCopy(dir / "save.txt", "{broken again");
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(first.filename().string().starts_with("save.txt.damaged-20")) << first;
+    std::ifstream in(first);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "{broken");
 }

@@ -329,7 +329,7 @@ TEST_F(RendererTest, EveryShaderCompilesInEveryVariant) {
     EXPECT_EQ(log.Count(Log::Level::Error), 0);
 }
 
-TEST_F(RendererTest, ABrokenShaderIsReportedOnceAndDrawsNothing) {
+TEST_F(RendererTest, ABrokenShaderIsReportedOnceAndDrawsWithThePlainLitShader) {
     LogCapture log;
     auto shader = Shader::Parse("#ifdef VERTEX\nvoid main() { gl_Position = vec4(0.0); }\n#endif\n#ifdef FRAGMENT\nvoid main() { nonsense; }\n#endif\n",
                                 "Broken", "Shaders/Broken.glsl", nullptr, nullptr);
@@ -340,8 +340,13 @@ TEST_F(RendererTest, ABrokenShaderIsReportedOnceAndDrawsNothing) {
     EXPECT_TRUE(log.Contains("Shaders/Broken.glsl"));
     AddCamera({0, 0, -10}, Color(0, 0, 1, 1));
     GameObject& cube = CreatePrimitive(*scene, PrimitiveType::Cube);
-    cube.GetComponent<MeshRenderer>()->SetSharedMaterial(std::make_shared<Material>(shader));
-    EXPECT_TRUE(Near(RenderFrame().at(48, 64), kBlue));
+    auto material = std::make_shared<Material>(shader);
+    material->SetColor(Color::red);  // the material's values still apply
+    cube.GetComponent<MeshRenderer>()->SetSharedMaterial(material);
+    const Color32 drawn = RenderFrame().at(48, 64);
+    EXPECT_GT(drawn.r, 60);
+    EXPECT_LT(drawn.b, 60);
+    EXPECT_EQ(log.Count(Log::Level::Error), 1);
 }
 
 } // namespace

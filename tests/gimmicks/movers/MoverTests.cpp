@@ -205,3 +205,24 @@ TEST_F(MoverTest, CraneSwingStopsWhenItsRagdollDies) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MoverTest, BrickDropperLetsItsBricksFallAtTheTap) {
+    AddBox("Button", {0, 0, 0}, {1, 1, 1});
+    engine::Rigidbody* bricks = AddBody("Bricks", {3, 3, 0}, false);
+    bricks->isKinematic = true;
+    auto* dropper = AddGimmick<BrickDropper>("Dropper");
+    dropper->bricks = bricks;
+    Run(0.2f);
+    EXPECT_NEAR(bricks->position().y, 3, 1e-4f);
+    PointAt({0, 0, 0});
+    engine::Input::SetMouseButton(0, true);
+    Frame();
+    engine::Input::SetMouseButton(0, false);
+    Run(0.5f);
+    EXPECT_LT(bricks->position().y, 2.5f);
+    EXPECT_TRUE(ErrorMentions({"Dropper", "buttonTop"}));
+}
+
+}  // namespace
