@@ -28,11 +28,13 @@
 #include "game/flow/Level.h"
 #include "game/flow/LevelGoal.h"
 #include "game/flow/MainManager.h"
+#include "game/flow/SeVariants.h"
 #include "game/player/ActiveRagdoll.h"
 #include "game/player/LevelSolution.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerClear.h"
 #include "game/player/PlayerDamage.h"
+#include "gimmicks/framework/ObjectNames.h"
 #include "kit/sdk/Sdks.h"
 
 namespace {
@@ -147,7 +149,7 @@ struct LevelRules {
     }
 
     bool IsHazard(const engine::GameObject& object) const {
-        return object.name == "SetBreak" || object.name == "BreakCol" || object.GetComponent<PlayerDamage>();
+        return ObjectNames::IsSetBreak(object.name) || ObjectNames::IsBreakCol(object.name) || object.GetComponent<PlayerDamage>();
     }
 
     void CheckAll() {
@@ -161,13 +163,32 @@ struct LevelRules {
         CheckWayToEnd(ragdolls);
         CheckHazards();
         CheckView(ragdolls);
+        CheckSounds();
+    }
+
+    // Every sound a component names ("seName") has its clips, each variant of it, under Sounds/.
+    void CheckSounds() {
+        SeVariants variants = SeVariants::Load();
+        ForEachObject(level.transform(), [&](engine::Transform& t) {
+            for (const auto& c : t.gameObject().components()) {
+                const engine::ComponentType* type = engine::ComponentRegistry::Find(std::type_index(typeid(*c)));
+                const engine::ComponentType* owner = nullptr;
+                const engine::FieldInfo* field = type ? type->FindField("seName", &owner) : nullptr;
+                if (!field) continue;
+                engine::Json name = field->Write(owner->cast(c.get()));
+                if (!name.is_string() || name.get<std::string>().empty()) continue;
+                for (const std::string& clip : variants.All(name.get<std::string>()))
+                    if (!engine::Resources::Locate("Sounds/" + clip, {".wav", ".ogg"}))
+                        Add(&t, "sound", type->name + " plays \"" + name.get<std::string>() + "\" but there is no clip Sounds/" + clip);
+            }
+        });
     }
 
     void CheckDeadlyTouch(const std::vector<ActiveRagdoll*>& ragdolls) {
         bool setBreak = false, breakCol = false;
         ForEachObject(level.transform(), [&](engine::Transform& t) {
-            setBreak |= t.gameObject().name == "SetBreak";
-            breakCol |= t.gameObject().name == "BreakCol";
+            setBreak |= ObjectNames::IsSetBreak(t.gameObject().name);
+            breakCol |= ObjectNames::IsBreakCol(t.gameObject().name);
         });
         ForEachObject(level.transform(), [&](engine::Transform& t) {
             for (const auto& c : t.gameObject().components()) {
