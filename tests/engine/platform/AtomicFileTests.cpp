@@ -15,8 +15,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// One per process: test programs of several builds (and several people) share the temp folder.
 fs::path FreshDir(const std::string& name) {
-    fs::path dir = fs::path(testing::TempDir()) / name;
+    fs::path dir = fs::path(testing::TempDir()) / (name + "-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;
