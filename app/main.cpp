@@ -12,10 +12,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/reflect/ModuleRegistration.h"
+#include "engine/reflect/ComponentReference.h"
 #include "engine/reflect/Template.h"
 #include "engine/resources/Resources.h"
 #include "game/flow/DebugManager.h"
 #include "game/flow/LevelChecker.h"
+#include "game/flow/LevelWatcher.h"
 #include "game/flow/UserData.h"
 #include "game/player/AutoPlayer.h"
 #include "game/player/SolutionPlayer.h"
@@ -51,6 +53,21 @@ int CheckLevels(const engine::AppOptions& options, const std::vector<std::string
     return problems ? 1 : 0;
 }
 
+// --list-components: the reference of the template format, from the registry and the docs the
+// headers give (assets/Docs/ComponentDocs.json).
+int ListComponents(const engine::AppOptions& options, bool schema) {
+    engine::Resources::SetRoots(options.ResourceRoots());
+    engine::Json docs = engine::Json::object();
+    if (auto text = engine::Resources::LoadText("Docs/ComponentDocs")) docs = engine::Json::parse(*text, nullptr, false);
+    if (docs.is_discarded()) {
+        engine::Log::Error("Docs/ComponentDocs.json is not valid JSON; listing without the docs");
+        docs = engine::Json::object();
+    }
+    if (schema) std::cout << engine::ComponentReference::TemplateSchema(docs).dump(1) << "\n";
+    else std::cout << engine::ComponentReference::Text(docs);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -68,7 +85,14 @@ int main(int argc, char** argv) {
     std::vector<std::string> levelTables;
     commandLine.app().add_flag("--check", check, "Check every level of the level tables, print one line per problem, exit 1 if any");
     commandLine.app().add_option("--level-table", levelTables, "With --check: the table to check (repeatable; default every table)")->type_name("NAME");
+    bool watch = false;
+    commandLine.app().add_flag("--watch", watch, "Load the level again whenever one of its files changes (same window and camera)");
+    bool listComponents = false, json = false;
+    commandLine.app().add_flag("--list-components", listComponents,
+                               "Print every component type templates can use, with its fields, types, defaults and docs");
+    commandLine.app().add_flag("--json", json, "With --list-components: print a JSON Schema of the template format instead");
     if (auto exitCode = commandLine.Parse(argc, argv)) return *exitCode;
+    if (listComponents) return ListComponents(commandLine.options(), json);
     if (check) {
         engine::Log::SetEchoToStderr(false);
         return CheckLevels(commandLine.options(), levelTables);
@@ -82,7 +106,9 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    const engine::AppOptions& options = commandLine.options();
+    engine::AppOptions options = commandLine.options();
+    // Watching is authoring: a level that stops loading shows its error screen until it is fixed.
+    if (watch) options.editor = true;
 
     engine::Application::SetHostFactory(engine::OpenWindowHost);
     engine::Application application(options);
@@ -103,6 +129,8 @@ int main(int argc, char** argv) {
     }
     if (!engine::Instantiate(*mainScene, nullptr, &application.scene())) return 1;
     if (options.autoplay) application.scene().CreateGameObject("AutoPlayer").AddComponent<AutoPlayer>();
-    if (playSolution) application.scene().CreateGameObject("SolutionPlayer").AddComponent<SolutionPlayer>()->quitWhenJudged = true;
+    // While watching, a judged solution leaves the run open for the next edit.
+    if (playSolution) application.scene().CreateGameObject("SolutionPlayer").AddComponent<SolutionPlayer>()->quitWhenJudged = !watch;
+    if (watch) application.scene().CreateGameObject("LevelWatcher").AddComponent<LevelWatcher>();
     return application.Run();
 }

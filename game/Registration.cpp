@@ -26,6 +26,7 @@
 #include "game/player/PlayerHandTarget.h"
 #include "game/player/RagdollMaterialReplacer.h"
 #include "game/player/RigidbodyTransform.h"
+#include "game/flow/LevelWatcher.h"
 #include "game/player/LevelSolution.h"
 #include "game/player/SolutionPlayer.h"
 
@@ -60,6 +61,7 @@ void RegisterGameModule() {
     REGISTER_COMPONENT(ResourceManager);
     REGISTER_COMPONENT(RigidbodyTransform);
     REGISTER_COMPONENT(SolutionPlayer);
+    REGISTER_COMPONENT(LevelWatcher);
     REGISTER_COMPONENT(Unit);
     LevelSolution::RegisterLoader();
 }

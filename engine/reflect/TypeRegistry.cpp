@@ -40,6 +40,13 @@ const ComponentType* ComponentRegistry::Find(std::type_index type) {
     return found == r.byType.end() ? nullptr : found->second;
 }
 
+std::vector<const ComponentType*> ComponentRegistry::All() {
+    std::vector<const ComponentType*> all;
+    for (const auto& type : GetRegistry().types) all.push_back(type.get());
+    std::sort(all.begin(), all.end(), [](const ComponentType* a, const ComponentType* b) { return a->name < b->name; });
+    return all;
+}
+
 Component* ComponentRegistry::AddTo(GameObject& object, const ComponentType& type) {
     if (!type.create) return nullptr;
     std::unique_ptr<Component> component = type.create();

@@ -9,6 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/TypeName.h"
 #include "engine/reflect/FieldCodec.h"
+#include "engine/reflect/FieldSchema.h"
 
 namespace engine {
 
@@ -30,6 +31,8 @@ public:
     virtual bool Read(const Json& value, void* object, ReadContext& ctx) const = 0;
     virtual Json Write(const void* object) const = 0;
     virtual void Copy(const void* source, void* target, const CopyContext& ctx) const = 0;
+    /// The JSON Schema of the values it reads, its plain type name in "title".
+    virtual Json Schema() const = 0;
 };
 
 /// Whether `value` keeps `bounds`; an error naming the value and the range when not. Fields of
@@ -61,6 +64,14 @@ public:
     Json Write(const void* object) const override { return FieldCodec<V>::Write(static_cast<const C*>(object)->*_member); }
     void Copy(const void* source, void* target, const CopyContext& ctx) const override {
         CopyField(static_cast<const C*>(source)->*_member, static_cast<C*>(target)->*_member, ctx);
+    }
+    Json Schema() const override {
+        Json schema = FieldSchemaOf<V>();
+        if (bounds && schema.value("type", Json()) == "number") {
+            schema["minimum"] = bounds->min;
+            schema["maximum"] = bounds->max;
+        }
+        return schema;
     }
 
 private:
@@ -191,6 +202,8 @@ public:
     }
     static const ComponentType* Find(const std::string& name);
     static const ComponentType* Find(std::type_index type);
+    /// Every registered type, by name.
+    static std::vector<const ComponentType*> All();
     /// Makes a component of a registered type, ready for GameObject::AddComponent.
     static Component* AddTo(GameObject& object, const ComponentType& type);
 

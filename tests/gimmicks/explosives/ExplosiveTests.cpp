@@ -186,3 +186,63 @@ TEST_F(ExplosiveTest, ObjectsSetterDropsAllButTheFirstAndLastCopies) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ExplosiveTest, DemonCoreBlowsItsTwoBodiesApartOnlyForItsBottom) {
+    engine::Rigidbody* core = AddBody("Core", {-1, 0, 0}, false, false);
+    engine::Rigidbody* doll = AddBody("Doll", {1, 0, 0}, false, false);
+    engine::GameObject& bottom = AddBox("Bottom", {5, 0, 0}, {0.2f, 0.2f, 0.2f});
+    engine::GameObject& other = AddBox("Other", {6, 0, 0}, {0.2f, 0.2f, 0.2f});
+    auto* demon = AddGimmick<DemonCore>("DemonCore");
+    demon->demonCoreBottom = &bottom;
+    demon->_rigidbody_core = core;
+    demon->_rigidbody_doll = doll;
+    demon->power = 50;
+    Frame();
+    demon->OnTriggerEnter(*other.GetComponent<engine::Collider>());
+    Step();
+    EXPECT_EQ(core->velocity().x, 0);
+    demon->OnTriggerEnter(*bottom.GetComponent<engine::Collider>());
+    Step();
+    EXPECT_LT(core->velocity().x, 0);
+    EXPECT_GT(doll->velocity().x, 0);
+    EXPECT_EQ(level->breakCount, 0);
+}
+
+TEST_F(ExplosiveTest, SetBreaksControllerSwitchesItsCollidersOffATenthOfASecondAfterAContact) {
+    engine::GameObject& crate = AddBox("Crate", {0, 0, 0}, {1, 1, 1});
+    engine::GameObject& lid = scene.CreateGameObject("Lid", &crate.transform());
+    lid.AddComponent<engine::BoxCollider>();
+    scene.SuspendAwake();
+    auto* controller = crate.AddComponent<SetBreaksController>();
+    scene.ResumeAwake();
+    ASSERT_EQ(controller->_colliders.size(), 2u);
+    engine::GameObject& stone = AddBox("Stone", {0, -3, 0}, {1, 1, 1});
+    controller->OnCollisionEnter(HitBy(stone, {}));
+    Run(0.06f);
+    EXPECT_TRUE(crate.GetComponent<engine::Collider>()->enabled());
+    Run(0.08f);
+    EXPECT_FALSE(crate.GetComponent<engine::Collider>()->enabled());
+    EXPECT_FALSE(lid.GetComponent<engine::Collider>()->enabled());
+}
+
+TEST_F(ExplosiveTest, ContactBlastPutsTheExplosiveBackAfterItsDelay) {
+    engine::Rigidbody* body = AddBody("Mine", {0, 0, 0}, false, false);
+    auto* blast = body->gameObject().AddComponent<SetExplotion>();
+    blast->useTriggerEvent = true;
+    blast->isReset = true;
+    blast->resetDelayDuration = 0.3f;
+    engine::GameObject& flag = AddBox("Flag", {4, 0, 0}, {0.2f, 0.2f, 0.2f});
+    blast->unSetTarget = {&flag};
+    Frame();
+    body->SetPosition({2, 0, 0});
+    blast->OnCollisionEnter(HitBy(flag, {}));
+    Run(0.1f);
+    EXPECT_FALSE(flag.activeSelf());
+    Run(0.3f);
+    EXPECT_TRUE(flag.activeSelf());
+    EXPECT_NEAR(body->transform().position().x, 0, 1e-4f);
+}
+
+}  // namespace
