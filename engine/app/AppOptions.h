@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -23,6 +24,12 @@ struct AppOptions {
     bool autoplay = false;                  ///< a bot plays
     bool offline = false;                   ///< the device reports no internet
     bool verbose = false;                   ///< log every frame's work
+    bool gles = false;                      ///< an OpenGL ES 3.0 context, as on phones, instead of desktop GL 3.3 core
+    int width = 0;                          ///< window (points) or offscreen/headless (pixels) size; 0: the host's own
+    int height = 0;                         ///<   (a 540x960 window, a 1080x1920 headless screen)
+    /// Insets of the screen's safe area in pixels (left, top, right, bottom), as a notched phone
+    /// reports them; unset: the platform's (none on a desktop).
+    std::optional<std::array<float, 4>> safeArea;
     std::string language;                   ///< language of the texts ("zh", "en", "ja"); empty: the setting or the device's
 
     /// Where resources are looked up, in search order: assetDirs, then the built-in root.

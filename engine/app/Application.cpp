@@ -6,15 +6,18 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "engine/app/MainThread.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/FloatText.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/Input.h"
 #include "engine/platform/PlayerPrefs.h"
 
 namespace engine {
@@ -74,7 +77,9 @@ void Application::Init() {
     if (_options.headless && !std::getenv("RAGDOLL_AUDIO")) AudioDevice::Configure(AudioDevice::Output::Null);
     if (!_host) {
         if (_options.headless) {
-            _host = std::make_unique<HeadlessHost>();
+            _host = _options.width > 0 && _options.height > 0
+                        ? std::make_unique<HeadlessHost>(Vector2{float(_options.width), float(_options.height)})
+                        : std::make_unique<HeadlessHost>();
         } else if (Factory()) {
             _host = Factory()(_options);
             if (!_host)
@@ -87,6 +92,13 @@ void Application::Init() {
     if (_host) {
         Vector2 size = _host->screenSize();
         Device::SetScreen(int(size.x), int(size.y), _host->dpi());
+        if (_options.safeArea) {
+            const auto& a = *_options.safeArea;
+            _host->SetSafeArea({a[0], a[1], a[2], a[3]});
+        }
+        FrameHost::Insets insets = _host->safeArea();
+        Device::SetSafeArea(insets.left, insets.top, insets.right, insets.bottom);
+        _host->SetLifecycleHandler([this](bool paused) { OnLifecycle(paused); });
     }
     // The first answer is then usually in before the game asks.
     if (!_options.offline) Device::RefreshReachability();
@@ -112,6 +124,7 @@ float Application::NextFrameTime() {
     Clock::time_point last = _lastFrameStart;
     _lastFrameStart = now;
     if (_options.fixedDt) return *_options.fixedDt;
+    if (std::exchange(_resumedFrame, false)) return Time::targetFrameRate > 0 ? 1.0f / float(Time::targetFrameRate) : 1.0f / 60.0f;
     // Nothing came before the first frame to measure; it lasts one nominal frame.
     if (_frames == 0) return Time::targetFrameRate > 0 ? 1.0f / float(Time::targetFrameRate) : 1.0f / 60.0f;
     return std::max(0.0f, std::chrono::duration<float>(now - last).count());
@@ -198,6 +211,31 @@ int Application::AddTerminateHandler(std::function<void()> handler) {
 
 void Application::RemoveTerminateHandler(int id) {
     std::erase_if(_terminateHandlers, [id](const auto& entry) { return entry.first == id; });
+}
+
+// Components hear the change first (in hierarchy order, as every broadcast), then the game
+// saves: a phone may end a backgrounded app without another word.
+void Application::OnLifecycle(bool paused) {
+    if (_paused == paused) return;
+    _paused = paused;
+    Log::Info(paused ? "[Application] to the background" : "[Application] back in the foreground");
+    if (paused) Input::CancelAll();
+    AudioDevice::SetPaused(paused);
+    if (_scene) {
+        Scene::SetActive(_scene.get());
+        std::vector<Ref<Component>> listeners;
+        _scene->ForEachActiveComponent([&](Component& c) { listeners.emplace_back(&c); });
+        for (Ref<Component>& c : listeners)
+            if (c && c->isActiveAndEnabled()) c->OnApplicationPause(paused);
+    }
+    if (paused) {
+        PlayerPrefs::Save();
+    } else {
+        // The time away is not game time: the next frame lasts one ordinary frame.
+        _lastFrameStart = Clock::now();
+        _fixedAccumulator = 0;
+        _resumedFrame = true;
+    }
 }
 
 int Application::terminateSignal() { return int(g_terminateSignal); }

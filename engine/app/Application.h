@@ -76,6 +76,10 @@ public:
     /// the game writes its save there. Returns an id for RemoveTerminateHandler.
     int AddTerminateHandler(std::function<void()> handler);
     void RemoveTerminateHandler(int id);
+    /// Whether the app is in the background now. Going there, components hear
+    /// OnApplicationPause(true) (the game writes its save), then the preference store is saved.
+    bool paused() const { return _paused; }
+
     /// The termination signal that ended (or is ending) the run, or 0.
     static int terminateSignal();
 
@@ -83,6 +87,7 @@ private:
     using Clock = std::chrono::steady_clock;
 
     void Init();
+    void OnLifecycle(bool paused);
     float NextFrameTime();
     void RunFixedSteps();
     bool Paced() const;
@@ -98,6 +103,8 @@ private:
     bool _quitRequested = false;
     std::vector<std::pair<int, std::function<void()>>> _terminateHandlers;
     int _nextTerminateHandler = 1;
+    bool _paused = false;
+    bool _resumedFrame = false;
 };
 
 } // namespace engine

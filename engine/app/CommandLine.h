@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/app/AppOptions.h"
 
@@ -11,6 +12,11 @@ class App;
 }
 
 namespace engine {
+
+/// "540x960" as a width and height from 1 to 16384; nothing when it is not one.
+std::optional<std::pair<int, int>> ParseSize(const std::string& text);
+/// "L,T,R,B" as four finite insets of 0 or more; nothing when it is not.
+std::optional<std::array<float, 4>> ParseInsets(const std::string& text);
 
 /// The command-line parser of the game executable. It knows the engine's options (AppOptions);
 /// the game adds its own to app() before Parse. Not copyable: the parser refers into itself.

@@ -35,6 +35,7 @@ struct State {
     int64_t mixed = 0;
     std::vector<int16_t> scratch;
     float master = 1;
+    bool paused = false;
     std::vector<AudioDevice::PlayRecord> log;
 };
 
@@ -187,9 +188,22 @@ std::string AudioDevice::deviceName() {
     return name ? name : "";
 }
 
+void AudioDevice::SetPaused(bool paused) {
+    State& s = Get();
+    if (s.paused == paused) return;
+    s.paused = paused;
+    if (paused) s.clock = -1;  // the first mix after the pause starts the clock afresh
+    if (!s.open || s.render || !s.device || !alcIsExtensionPresent(s.device, "ALC_SOFT_pause_device")) return;
+    using PauseFn = void(ALC_APIENTRY*)(ALCdevice*);
+    auto fn = reinterpret_cast<PauseFn>(alcGetProcAddress(s.device, paused ? "alcDevicePauseSOFT" : "alcDeviceResumeSOFT"));
+    if (fn) fn(s.device);
+}
+
+bool AudioDevice::paused() { return Get().paused; }
+
 void AudioDevice::Mix(float seconds) {
     State& s = Get();
-    if (!s.open || !s.render || !(seconds > 0)) return;
+    if (!s.open || !s.render || s.paused || !(seconds > 0)) return;
     s.pendingFrames += double(seconds) * kRate;
     auto frames = int64_t(std::floor(s.pendingFrames));
     s.pendingFrames -= double(frames);
@@ -205,6 +219,7 @@ void AudioDevice::Mix(float seconds) {
 
 void AudioDevice::MixUntil(double time) {
     State& s = Get();
+    if (s.paused) return;
     if (s.clock < 0 || time < s.clock) {
         s.clock = time;
         return;

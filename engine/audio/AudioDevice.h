@@ -54,6 +54,12 @@ public:
     /// Sample frames mixed so far on the engine-clocked outputs.
     static int64_t mixedFrames();
 
+    /// Holds every sound while the app is in the background, and lets it go on when it is back:
+    /// a real device is paused (OpenAL Soft's pause extension), the engine-clocked outputs mix
+    /// nothing and owe nothing for the time away.
+    static void SetPaused(bool paused);
+    static bool paused();
+
     /// Listener gain, 0..1 (master volume).
     static void SetMasterVolume(float volume);
     static float masterVolume();

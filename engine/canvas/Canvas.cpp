@@ -6,6 +6,7 @@
 #include "engine/canvas/RectTransform.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/Device.h"
 #include "engine/reflect/TypeRegistry.h"
 
 namespace engine {
@@ -48,10 +49,14 @@ void Canvas::FitToScreen(Vector2 screen) {
     RectTransform* rt = RectTransform::Of(&transform());
     if (!rt) return;
     float s = _scaleFactor;
+    // The canvas covers the safe area, so anchored screens keep clear of notches and home bars.
+    Vector2 safeOrigin{0, 0}, safeSize = screen;
+    if (screen == Vector2{float(Device::screenWidth()), float(Device::screenHeight())})
+        Device::SafeArea(safeOrigin.x, safeOrigin.y, safeSize.x, safeSize.y);
     rt->anchorMin = rt->anchorMax = Vector2::zero;
     rt->pivot = {0.5f, 0.5f};
-    rt->sizeDelta = screen / s;
-    rt->anchoredPosition = screen * 0.5f;
+    rt->sizeDelta = safeSize / s;
+    rt->anchoredPosition = safeOrigin + safeSize * 0.5f;
     if (rt->localScale() != Vector3{s, s, s}) rt->SetLocalScale({s, s, s});
     if (rt->localRotation() != Quaternion::identity) rt->SetLocalRotation(Quaternion::identity);
     rt->Apply();

@@ -132,7 +132,7 @@ void EventSystem::ProcessRelease(int button, Vector2 position) {
     GameObject* press = data.pointerPress.get();
     ExecuteEvents::Execute<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
     GameObject* clickTarget = ExecuteEvents::GetEventHandler<IPointerClickHandler>(hit.gameObject.get());
-    if (press && press == clickTarget && data.eligibleForClick)
+    if (press && press == clickTarget && data.eligibleForClick && !Input::GetMouseButtonCanceled(button))
         ExecuteEvents::Execute<IPointerClickHandler>(press, [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
     if (data.dragging && data.pointerDrag != nullptr)
         ExecuteEvents::Execute<IEndDragHandler>(data.pointerDrag, [&](IEndDragHandler& h) { h.OnEndDrag(data); });

@@ -215,18 +215,21 @@ int ParticleSolver::particleCount() const {
     return int(_state->x.size());
 }
 
-Vector3 ParticleSolver::GetParticlePosition(int i) const { return _state->x[size_t(i)]; }
+// Indices outside the particles read as zero and are not written: a stale index never corrupts.
+Vector3 ParticleSolver::GetParticlePosition(int i) const { return size_t(i) < _state->x.size() ? _state->x[size_t(i)] : Vector3{}; }
 
-Vector3 ParticleSolver::GetRenderablePosition(int i) const {
-    return transform().InverseTransformPoint(_state->x[size_t(i)]);
-}
+Vector3 ParticleSolver::GetRenderablePosition(int i) const { return transform().InverseTransformPoint(GetParticlePosition(i)); }
 
 Matrix4x4 ParticleSolver::localToWorld() const { return transform().localToWorldMatrix(); }
-float ParticleSolver::GetInverseMass(int i) const { return _state->w[size_t(i)]; }
-Vector3 ParticleSolver::GetVelocity(int i) const { return _state->v[size_t(i)]; }
-float ParticleSolver::GetRadius(int i) const { return _state->radius[size_t(i)]; }
-void ParticleSolver::SetExternalForce(int i, Vector3 f) { _state->force[size_t(i)] = f; }
-Vector3 ParticleSolver::GetExternalForce(int i) const { return _state->force[size_t(i)]; }
+float ParticleSolver::GetInverseMass(int i) const { return size_t(i) < _state->w.size() ? _state->w[size_t(i)] : 0; }
+Vector3 ParticleSolver::GetVelocity(int i) const { return size_t(i) < _state->v.size() ? _state->v[size_t(i)] : Vector3{}; }
+float ParticleSolver::GetRadius(int i) const { return size_t(i) < _state->radius.size() ? _state->radius[size_t(i)] : 0; }
+
+void ParticleSolver::SetExternalForce(int i, Vector3 f) {
+    if (size_t(i) < _state->force.size()) _state->force[size_t(i)] = f;
+}
+
+Vector3 ParticleSolver::GetExternalForce(int i) const { return size_t(i) < _state->force.size() ? _state->force[size_t(i)] : Vector3{}; }
 
 // ---- events ----
 

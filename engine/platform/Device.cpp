@@ -1,5 +1,8 @@
 #include "engine/platform/Device.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -291,5 +294,25 @@ bool Device::SetCulture(std::string_view name) {
 }
 
 const std::string& Device::culture() { return g_culture; }
+
+namespace {
+struct SafeInsets {
+    float left = 0, top = 0, right = 0, bottom = 0;
+} g_safeInsets;
+} // namespace
+
+void Device::SetSafeArea(float left, float top, float right, float bottom) {
+    auto clean = [](float v) { return std::isfinite(v) && v > 0 ? v : 0.0f; };
+    g_safeInsets = {clean(left), clean(top), clean(right), clean(bottom)};
+}
+
+void Device::SafeArea(float& x, float& y, float& width, float& height) {
+    const float w = float(screenWidth()), h = float(screenHeight());
+    // Insets wider than the screen leave at least one pixel rather than a negative area.
+    x = std::min(g_safeInsets.left, std::max(w - 1, 0.0f));
+    y = std::min(g_safeInsets.bottom, std::max(h - 1, 0.0f));
+    width = std::max(w - x - g_safeInsets.right, 1.0f);
+    height = std::max(h - y - g_safeInsets.top, 1.0f);
+}
 
 } // namespace engine

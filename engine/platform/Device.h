@@ -28,6 +28,11 @@ public:
     static float dpi();
     /// Set by the Application from its frame host after every event poll.
     static void SetScreen(int width, int height, float dpi);
+    /// The part of the screen that a notch, rounded corners or a home bar leave free, in pixels
+    /// from the bottom-left: the whole screen unless insets are set.
+    static void SafeArea(float& x, float& y, float& width, float& height);
+    /// Safe-area insets in pixels (left, top, right, bottom), from the platform or --safe-area.
+    static void SetSafeArea(float left, float top, float right, float bottom);
 
     // ---- files ----
     /// The directory for the game's own files (save file, analytics store): `--data-dir` when

@@ -1,4 +1,7 @@
 #pragma once
+#include <functional>
+#include <utility>
+
 #include "engine/core/Vector2.h"
 
 namespace engine {
@@ -17,6 +20,30 @@ public:
     virtual Vector2 screenSize() const = 0;
     /// Dots per inch of the screen.
     virtual float dpi() const = 0;
+
+    /// Safe-area insets in pixels (left, top, right, bottom): the part of the screen a notch,
+    /// rounded corners or a home bar leave free. None on a desktop; --safe-area sets them.
+    struct Insets {
+        float left = 0, top = 0, right = 0, bottom = 0;
+    };
+    Insets safeArea() const { return _safeArea; }
+    void SetSafeArea(Insets insets) { _safeArea = insets; }
+
+    /// Where the app's lifecycle reaches the game: true when it goes to the background (or the
+    /// window is minimised), false when it is back. The Application listens.
+    void SetLifecycleHandler(std::function<void(bool paused)> handler) { _lifecycle = std::move(handler); }
+    /// The entry point the OS events use (and tests): tells the listener once per change.
+    void OnAppLifecycle(bool paused) {
+        if (paused == _paused) return;
+        _paused = paused;
+        if (_lifecycle) _lifecycle(paused);
+    }
+    bool paused() const { return _paused; }
+
+private:
+    std::function<void(bool)> _lifecycle;
+    Insets _safeArea;
+    bool _paused = false;
 };
 
 /// A host with no window: a fixed screen size (a portrait phone by default), no events, nothing

@@ -32,6 +32,7 @@ struct InputState {
     std::array<bool, kButtons> buttons{};
     std::array<int, kButtons> buttonDown{};
     std::array<int, kButtons> buttonUp{};
+    std::array<int, kButtons> buttonCanceled{};
     Vector2 scroll;
     int scrollFrame = -1;
     std::vector<TouchState> touches;
@@ -47,6 +48,7 @@ struct InputState {
         buttons.fill(false);
         buttonDown.fill(-1);
         buttonUp.fill(-1);
+        buttonCanceled.fill(-1);
         scroll = {};
         scrollFrame = -1;
         touches.clear();
@@ -195,6 +197,8 @@ void Input::SetTouch(int fingerId, TouchPhase phase, Vector2 position) {
         return;
     }
     if (it == touches.end()) return;  // moves and lifts of fingers never seen going down
+    // A finger already lifted or cancelled stays so (a late lift after a cancel changes nothing).
+    if (it->touch.phase == TouchPhase::Ended || it->touch.phase == TouchPhase::Canceled) return;
     if (it->positionStamp != EventFrame()) it->touch.deltaPosition = {};
     it->touch.deltaPosition += position - it->touch.position;
     it->touch.position = position;
@@ -205,6 +209,28 @@ void Input::SetTouch(int fingerId, TouchPhase phase, Vector2 position) {
 }
 
 void Input::Reset() { State().Clear(); }
+
+void Input::CancelAll() {
+    InputState& s = State();
+    for (int k = 0; k < kKeyCount; ++k)
+        if (s.held[size_t(k)]) SetKey(KeyCode(k), false);
+    for (int b = 0; b < kButtons; ++b) {
+        if (!s.buttons[size_t(b)]) continue;
+        SetMouseButton(b, false);
+        s.buttonCanceled[size_t(b)] = EventFrame();
+    }
+    SettleTouches();
+    for (TouchState& t : s.touches) {
+        if (t.touch.phase == TouchPhase::Ended || t.touch.phase == TouchPhase::Canceled) continue;
+        t.touch.phase = TouchPhase::Canceled;
+        t.touch.deltaPosition = {};
+        t.stamp = EventFrame();
+    }
+}
+
+bool Input::GetMouseButtonCanceled(int button) {
+    return button >= 0 && button < kButtons && State().buttonCanceled[size_t(button)] == Now();
+}
 
 bool Input::Rumble(float lowFrequency, float highFrequency, float seconds) {
     InputState& s = State();

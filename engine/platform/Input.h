@@ -70,6 +70,13 @@ public:
     static void SetTouch(int fingerId, TouchPhase phase, Vector2 position);
     /// Releases everything and forgets all events (a new window, a test).
     static void Reset();
+    /// The system took the pointer away (the app went to the background, a call came in): every
+    /// key and button is let go and every touch ends as Canceled, so nothing stays held or
+    /// "just pressed" across the interruption. A button let go this way reads as up in the next
+    /// frame but is not a click (GetMouseButtonCanceled).
+    static void CancelAll();
+    /// Whether `button` went up in this frame because of CancelAll rather than a release.
+    static bool GetMouseButtonCanceled(int button);
 
     // ---- haptics ----
     /// Rumbles the connected game controllers: motor strengths 0..1 for `seconds`. False when none

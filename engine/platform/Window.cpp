@@ -12,6 +12,7 @@
 #include "engine/platform/Device.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/PixelImage.h"
+#include "engine/platform/TouchRouter.h"
 #include "engine/platform/WindowGraphics.h"
 
 namespace engine {
@@ -73,6 +74,12 @@ struct Window::Impl {
     int windowW = 0, windowH = 0;
     float dpi = 96;
     std::vector<SDL_GameController*> controllers;
+    TouchRouter touches;
+
+    // Finger coordinates are normalised over the window, y down; the pointer works in drawable pixels.
+    Vector2 FingerToPixels(const SDL_TouchFingerEvent& f) const {
+        return {f.x * float(drawableW), (1.0f - f.y) * float(drawableH)};
+    }
 
     void UpdateSizes() {
         SDL_GetWindowSize(window, &windowW, &windowH);
@@ -124,8 +131,9 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     Impl& impl = *w->_impl;
     impl.options = options;
     if (options.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    // The first finger drives the mouse (and so the game's pointer); mouse clicks make no fake touches.
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+    // Fingers reach the pointer through our TouchRouter (the first finger only); SDL makes no
+    // mouse events of its own from them, and mouse clicks make no fake touches.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     impl.subsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | (options.offscreen ? 0u : SDL_INIT_GAMECONTROLLER);
     if (SDL_InitSubSystem(impl.subsystems) != 0) {
@@ -144,9 +152,9 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
                    "or --offscreen to render without a window.");
         return nullptr;
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, options.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, options.gles ? 0 : 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // every frame is drawn into the engine's own targets
     Uint32 flags = SDL_WINDOW_OPENGL;
@@ -160,7 +168,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     }
     impl.context = SDL_GL_CreateContext(impl.window);
     if (!impl.context) {
-        Log::Error(std::string("[Window] no OpenGL 3.3 core context: ") + SDL_GetError());
+        Log::Error(std::string(options.gles ? "[Window] no OpenGL ES 3.0 context: " : "[Window] no OpenGL 3.3 core context: ") +
+                   SDL_GetError());
         return nullptr;
     }
     SDL_GL_MakeCurrent(impl.window, impl.context);
@@ -208,31 +217,38 @@ bool Window::PumpEvents() {
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
         case SDL_QUIT: keepRunning = false; break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            impl.touches.CancelAll();
+            OnAppLifecycle(true);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND: OnAppLifecycle(false); break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) impl.UpdateSizes();
+            // On a desktop, minimising is going to the background.
+            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                impl.touches.CancelAll();
+                OnAppLifecycle(true);
+            }
+            if (e.window.event == SDL_WINDOWEVENT_RESTORED) OnAppLifecycle(false);
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             if (!e.key.repeat) Input::SetKey(KeyOf(e.key.keysym.scancode), e.type == SDL_KEYDOWN);
             break;
-        case SDL_MOUSEMOTION: Input::SetMousePosition(impl.ToPixels(float(e.motion.x), float(e.motion.y))); break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // fingers come through the router
+            Input::SetMousePosition(impl.ToPixels(float(e.motion.x), float(e.motion.y)));
+            break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID) break;
             Input::SetMousePosition(impl.ToPixels(float(e.button.x), float(e.button.y)));
             Input::SetMouseButton(ButtonOf(e.button.button), e.type == SDL_MOUSEBUTTONDOWN);
             break;
         case SDL_MOUSEWHEEL: Input::AddScroll({e.wheel.preciseX, e.wheel.preciseY}); break;
-        case SDL_FINGERDOWN:
-        case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-            // Finger coordinates are normalized over the window, y down.
-            Vector2 p{e.tfinger.x * float(impl.drawableW), (1.0f - e.tfinger.y) * float(impl.drawableH)};
-            Input::TouchPhase phase = e.type == SDL_FINGERDOWN ? Input::TouchPhase::Began
-                                    : e.type == SDL_FINGERUP   ? Input::TouchPhase::Ended
-                                                               : Input::TouchPhase::Moved;
-            Input::SetTouch(int(e.tfinger.fingerId), phase, p);
-            break;
-        }
+        case SDL_FINGERDOWN: impl.touches.Down(e.tfinger.fingerId, impl.FingerToPixels(e.tfinger)); break;
+        case SDL_FINGERMOTION: impl.touches.Move(e.tfinger.fingerId, impl.FingerToPixels(e.tfinger)); break;
+        case SDL_FINGERUP: impl.touches.Up(e.tfinger.fingerId, impl.FingerToPixels(e.tfinger)); break;
         case SDL_CONTROLLERDEVICEADDED: impl.OpenController(e.cdevice.which); break;
         case SDL_CONTROLLERDEVICEREMOVED: impl.CloseController(e.cdevice.which); break;
         default: break;

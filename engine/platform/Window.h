@@ -19,6 +19,7 @@ struct WindowOptions {
     bool resizable = true;
     bool highDpi = true;                 ///< draw at the display's full pixel density
     bool vsync = true;
+    bool gles = false;                   ///< OpenGL ES 3.0 (EGL) instead of desktop GL 3.3 core
     std::filesystem::path screenshot;    ///< when set, the last frame is written here as PNG on close
     /// The renderer that draws into the window's context (the render module's FramePresenter);
     /// without one the window opens a context but shows and reads back nothing. Not owned.
@@ -33,7 +34,7 @@ struct WindowOptions {
 /// headless.
 class Window final : public FrameHost {
 public:
-    /// Opens a window with a GL 3.3 core context; null (with one logged error saying why) when
+    /// Opens a window with a GL 3.3 core context (or OpenGL ES 3.0 with `gles`); null (with one logged error saying why) when
     /// there is no display or no such GL.
     static std::unique_ptr<Window> Open(const WindowOptions& options = {});
     /// The window open now, or null.

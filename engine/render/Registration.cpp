@@ -8,6 +8,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/RopeRenderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 
 namespace engine {
@@ -21,6 +22,8 @@ void RegisterRenderModule() {
     REGISTER_COMPONENT(MeshRenderer);
     REGISTER_COMPONENT(ParticleSystem);
     REGISTER_COMPONENT(Renderer);
+    REGISTER_COMPONENT(RopeRenderer);
+    REGISTER_COMPONENT(SoftBodyRenderer);
     REGISTER_COMPONENT(SkinnedMeshRenderer);
 }
 

@@ -22,7 +22,8 @@ REFLECT_COMPONENT(VirtualCamera) {
         .Field("minimumDistance", &VirtualCamera::minimumDistance)
         .Field("maximumDistance", &VirtualCamera::maximumDistance)
         .Field("damping", &VirtualCamera::damping)
-        .Field("fieldOfView", &VirtualCamera::fieldOfView);
+        .Field("fieldOfView", &VirtualCamera::fieldOfView)
+        .Field("minimumAspect", &VirtualCamera::minimumAspect);
 }
 
 namespace {
@@ -44,6 +45,13 @@ void VirtualCamera::OnDisable() {
     if (auto* registry = scene().FindService<VirtualCameraRegistry>()) registry->Remove(*this);
 }
 
+float VirtualCamera::EffectiveFieldOfView(float aspect) const {
+    float fov = Mathf::Clamp(fieldOfView, 1.0f, 179.0f);
+    if (!(minimumAspect > 0) || !(aspect > 0) || aspect >= minimumAspect) return fov;
+    float half = std::atan(std::tan(fov * 0.5f * Mathf::Deg2Rad) * minimumAspect / aspect);
+    return Mathf::Clamp(2 * half * Mathf::Rad2Deg, 1.0f, 179.0f);
+}
+
 Vector3 VirtualCamera::FramingPosition(float aspect) const {
     Transform* target = follow.get();
     if (!target) return transform().position();
@@ -53,7 +61,7 @@ Vector3 VirtualCamera::FramingPosition(float aspect) const {
         if (group->isEmpty()) return transform().position();
         sphere = group->boundingSphere();
     }
-    float halfVertical = Mathf::Clamp(fieldOfView, 1.0f, 179.0f) * 0.5f * Mathf::Deg2Rad;
+    float halfVertical = EffectiveFieldOfView(aspect) * 0.5f * Mathf::Deg2Rad;
     float halfHorizontal = std::atan(std::tan(halfVertical) * (aspect > 0 ? aspect : 1.0f));
     float half = std::min(halfVertical, halfHorizontal);
     // The sphere's outline seen from distance d has angular radius asin(r / d); that angle is made
@@ -93,7 +101,7 @@ const CameraState& VirtualCamera::UpdateState(float deltaTime, float aspect) {
     }
     t.SetPositionAndRotation(position, rotation);
     _stateValid = true;
-    _state = {position, rotation, fieldOfView};
+    _state = {position, rotation, EffectiveFieldOfView(aspect)};
     return _state;
 }
 

@@ -39,6 +39,13 @@ public:
     /// forward); 0 follows at once.
     Vector3 damping{1, 1, 1};
     float fieldOfView = 60;  ///< degrees, vertical
+    /// Screens narrower than this width/height keep the horizontal view they would have at it:
+    /// the vertical field of view widens, so a scene framed for a 9:16 phone is not cut at the
+    /// sides of a taller one. 0: the vertical field of view is kept whatever the screen.
+    float minimumAspect = 0;
+
+    /// The vertical field of view (degrees) used on a screen of `aspect` (width / height).
+    float EffectiveFieldOfView(float aspect) const;
 
     /// The pose computed by the last UpdateState.
     const CameraState& state() const { return _state; }

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/particles/ParticleCollider.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/platform/Device.h"
@@ -68,6 +69,6 @@ engine::GameObject* LevelCameraTarget::BuildWall(Vector3 screenPoint, Vector3 of
     wall.AddComponent<engine::BoxCollider>();
     wall.transform().SetLocalScale({1, 100, 100});
     wall.transform().SetLocalEulerAngles({0, 0, index * 90.0f});
-    // Ropes and soft bodies meet the walls once the particle solver registers solver colliders.
+    if (useParticleSolver) wall.AddComponent<engine::ParticleCollider>();
     return &wall;
 }

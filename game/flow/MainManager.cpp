@@ -103,6 +103,11 @@ void MainManager::OnEnable() {
         });
 }
 
+// A phone may end a backgrounded game without another word: the progress is written first.
+void MainManager::OnApplicationPause(bool paused) {
+    if (paused && Data::user) Data::user->TrySave("MainManager.OnApplicationPause");
+}
+
 void MainManager::OnDestroy() {
     if (engine::Application* app = engine::Application::current(); app && _terminateHandler) app->RemoveTerminateHandler(_terminateHandler);
     _terminateHandler = 0;

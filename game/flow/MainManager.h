@@ -43,6 +43,7 @@ public:
     void OnEnable() override;
     /// Stops listening for the end of the run.
     void OnDestroy() override;
+    void OnApplicationPause(bool paused) override;
     /// Refreshes the pointer record (once start-up has finished) and advances the main routine.
     void Update() override;
 

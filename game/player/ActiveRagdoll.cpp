@@ -8,6 +8,7 @@
 #include "engine/core/Mathf.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/particles/ParticleCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/ConstantForce.h"
@@ -128,7 +129,9 @@ void ActiveRagdoll::Initialize() {
 
     for (auto& j : joints) {
         if (!j) continue;
-        // Colliders for the particle solver come with the solver; nothing to register yet.
+        // The part's collider on its own object; the solver reads it from there.
+        if (particleCollider && j->collider && !j->collider->gameObject().GetComponent<engine::ParticleCollider>())
+            j->collider->gameObject().AddComponent<engine::ParticleCollider>();
         ConfigurableJoint* cj = j->joint.get();
         if (!cj) engine::Log::Error("[ActiveRagdoll.Initialize] " + name() + ": the part " + j->name() + " has no ConfigurableJoint");
 

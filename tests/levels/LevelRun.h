@@ -38,6 +38,8 @@ protected:
     TempDir assets;
     engine::LogCapture log;
     std::unique_ptr<engine::Application> app;
+    /// Changes the run's options before it starts (a window, a screen size...).
+    std::function<void(engine::AppOptions&)> configure;
 
     void SetUp() override { Reset(); }
     void TearDown() override {
@@ -60,6 +62,7 @@ protected:
         options.seed = 7;
         options.editor = editor;
         options.assetDirs = {assets.path()};
+        if (configure) configure(options);
         engine::Resources::SetRoots(options.ResourceRoots());
         app = std::make_unique<engine::Application>(options);
         engine::Scene::SetActive(&app->scene());
@@ -78,6 +81,16 @@ protected:
 
     /// Runs until the level is set up (the loop runs it from its second frame).
     bool RunToLevel() { return RunUntil([] { return Data::level && Data::game && Data::game->initialized; }, 10) > 0; }
+
+protected:
+    /// Ends the run and wipes its files, so the next Start begins as a first launch.
+    void StartAfresh() {
+        app.reset();
+        Reset();
+        ClearDataRecords();
+        std::filesystem::remove_all(data.path());
+        std::filesystem::create_directories(data.path());
+    }
 
 private:
     static void Reset() {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <CLI/CLI.hpp>
 
 #include <filesystem>
@@ -88,6 +90,26 @@ TEST(CommandLineTest, ParsesOptionsAndRejectsBadOnes) {
              EXPECT_EQ(roots[1], dirA);
              EXPECT_EQ(roots[2], o.assetsRoot);
          }},
+        {"phone screens", {"--gles", "--size", "540x1170", "--safe-area", "0,90.5,0,60"}, std::nullopt, "",
+         [](const AppOptions& o) {
+             EXPECT_TRUE(o.gles);
+             EXPECT_EQ(o.width, 540);
+             EXPECT_EQ(o.height, 1170);
+             ASSERT_TRUE(o.safeArea.has_value());
+             EXPECT_EQ(*o.safeArea, (std::array<float, 4>{0, 90.5f, 0, 60}));
+         }},
+        {"size is optional", {}, std::nullopt, "", [](const AppOptions& o) {
+             EXPECT_EQ(o.width, 0);
+             EXPECT_FALSE(o.safeArea.has_value());
+             EXPECT_FALSE(o.gles);
+         }},
+        {"size without height", {"--size", "540"}, 2, "--size", nullptr},
+        {"size of zero", {"--size", "0x960"}, 2, "--size", nullptr},
+        {"size with junk", {"--size", "540x960px"}, 2, "--size", nullptr},
+        {"huge size", {"--size", "99999x960"}, 2, "--size", nullptr},
+        {"three insets", {"--safe-area", "1,2,3"}, 2, "--safe-area", nullptr},
+        {"negative inset", {"--safe-area", "0,-4,0,0"}, 2, "--safe-area", nullptr},
+        {"infinite inset", {"--safe-area", "0,inf,0,0"}, 2, "--safe-area", nullptr},
         {"unknown option", {"--headless", "--bogus"}, 2, "--bogus", nullptr},
         {"negative frames", {"--frames", "-1"}, 2, "--frames", nullptr},
         {"frames not a number", {"--frames", "ten"}, 2, "--frames", nullptr},

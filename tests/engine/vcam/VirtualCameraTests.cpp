@@ -190,3 +190,24 @@ TEST(VirtualCameraTemplateTest, RigFieldsComeFromTemplates) {
     EXPECT_FLOAT_EQ(copy->GetComponentInChildren<ImpulseListener>()->gain, 2);
     Resources::SetRoots({});
 }
+
+TEST_F(VirtualCameraTest, NarrowScreensKeepTheHorizontalViewOfTheMinimumAspect) {
+    vcam->fieldOfView = 40;
+    vcam->minimumAspect = 9.0f / 16;
+    auto halfWidth = [&](float aspect) {
+        return std::tan(vcam->EffectiveFieldOfView(aspect) * 0.5f * Mathf::Deg2Rad) * aspect;
+    };
+    const float reference = halfWidth(9.0f / 16);
+    struct Case { const char* name; float aspect; };
+    for (Case c : {Case{"19.5:9 phone", 9 / 19.5f}, Case{"very tall", 0.3f}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NEAR(halfWidth(c.aspect), reference, 1e-4f);
+        EXPECT_GT(vcam->EffectiveFieldOfView(c.aspect), 40);
+    }
+    for (float wider : {9.0f / 16, 3.0f / 4, 2.0f}) EXPECT_FLOAT_EQ(vcam->EffectiveFieldOfView(wider), 40);
+    vcam->minimumAspect = 0;
+    EXPECT_FLOAT_EQ(vcam->EffectiveFieldOfView(0.3f), 40) << "off by default";
+    vcam->minimumAspect = 9.0f / 16;
+    EXPECT_FLOAT_EQ(vcam->EffectiveFieldOfView(0), 40) << "a degenerate screen changes nothing";
+    EXPECT_FLOAT_EQ(vcam->UpdateState(-1, 0.3f).fieldOfView, vcam->EffectiveFieldOfView(0.3f));
+}

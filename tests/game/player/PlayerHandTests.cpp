@@ -2,6 +2,9 @@
 
 #include <vector>
 
+#include "engine/particles/ParticleAttachment.h"
+#include "engine/particles/ParticleRope.h"
+#include "engine/particles/ParticleSolver.h"
 #include "engine/render/LineRenderer.h"
 #include "game/player/LevelRig.h"
 
@@ -193,6 +196,49 @@ TEST_F(PlayerHandTest, ATargetWithoutABodyReportsItsOwnPositionAndTakesNoForce) 
     EXPECT_EQ(target->GetPos(), Vector3(1, 2, 0));
     EXPECT_TRUE(log.Contains("Error"));
     target->AddForce({10, 0, 0});  // nothing to push
+}
+
+TEST_F(PlayerHandTest, ARopeTargetHoldsTheParticleNearestTheFingerAndItFollowsTheHand) {
+    hand->usePid = true;
+    hand->pGain = 60;
+    hand->iGain = 30;
+    hand->dGain = 12;
+    engine::GameObject& solverObject = scene.CreateGameObject("Solver", &level->transform());
+    solverObject.transform().SetPosition({0.5f, 0, 0});  // rendered positions are local to it
+    auto* solver = solverObject.AddComponent<engine::ParticleSolver>();
+    engine::GameObject& ropeObject = scene.CreateGameObject("Rope", &solverObject.transform());
+    auto* rope = ropeObject.AddComponent<engine::ParticleRope>();
+    rope->start = {0, 2, 0};
+    rope->end = {0, 0, 0};
+    rope->particleCount = 11;
+    engine::GameObject& anchor = scene.CreateGameObject("Anchor", &level->transform());
+    anchor.transform().SetPosition({0.5f, 2, 0});
+    ropeObject.AddComponent<engine::ParticleAttachment>()->target = &anchor;
+    auto* target = ropeObject.AddComponent<PlayerHandTarget>();
+    target->solver = solver;
+    level->targets.push_back(target);
+    StartLevel();
+
+    // Without a chosen particle it reports its own position and takes no force.
+    target->AddForce({5, 0, 0});
+    EXPECT_EQ(solver->GetExternalForce(0), Vector3{});
+
+    PressAt({0.55f, 0.62f, 0});  // nearest: particle 7, at y 0.6
+    ASSERT_EQ(hand->target.get(), target);
+    EXPECT_EQ(target->particleIndex, 7);
+    EXPECT_NEAR(target->GetPos().y, 0.6f, 1e-4f);
+    EXPECT_NEAR(target->GetPos().x, 0.5f, 1e-4f);
+    // The force goes to the held particle only, scaled by its mass.
+    const float mass = 1 / solver->GetInverseMass(7);
+    target->AddForce({1, 2, 0});
+    EXPECT_NEAR(solver->GetExternalForce(7).y, 2 * mass, 1e-4f);
+    EXPECT_EQ(solver->GetExternalForce(6), Vector3{});
+
+    PointAt({1.0f, 1.0f, 0});  // within the rope's reach of its anchor
+    player->FollowPointer(*levelCamera);
+    Step(500);  // the integral term takes up the weight of the rope below
+    EXPECT_NEAR(target->GetPos().x, 1.0f, 0.03f);
+    EXPECT_NEAR(target->GetPos().y, 1.0f, 0.05f);
 }
 
 }  // namespace
