@@ -28,6 +28,7 @@
 #include "game/flow/Level.h"
 #include "game/flow/LevelGoal.h"
 #include "game/flow/MainManager.h"
+#include "game/flow/SeVariants.h"
 #include "game/player/ActiveRagdoll.h"
 #include "game/player/LevelSolution.h"
 #include "game/player/Player.h"
@@ -161,6 +162,25 @@ struct LevelRules {
         CheckWayToEnd(ragdolls);
         CheckHazards();
         CheckView(ragdolls);
+        CheckSounds();
+    }
+
+    // Every sound a component names ("seName") has its clips, each variant of it, under Sounds/.
+    void CheckSounds() {
+        SeVariants variants = SeVariants::Load();
+        ForEachObject(level.transform(), [&](engine::Transform& t) {
+            for (const auto& c : t.gameObject().components()) {
+                const engine::ComponentType* type = engine::ComponentRegistry::Find(std::type_index(typeid(*c)));
+                const engine::ComponentType* owner = nullptr;
+                const engine::FieldInfo* field = type ? type->FindField("seName", &owner) : nullptr;
+                if (!field) continue;
+                engine::Json name = field->Write(owner->cast(c.get()));
+                if (!name.is_string() || name.get<std::string>().empty()) continue;
+                for (const std::string& clip : variants.All(name.get<std::string>()))
+                    if (!engine::Resources::Locate("Sounds/" + clip, {".wav", ".ogg"}))
+                        Add(&t, "sound", type->name + " plays \"" + name.get<std::string>() + "\" but there is no clip Sounds/" + clip);
+            }
+        });
     }
 
     void CheckDeadlyTouch(const std::vector<ActiveRagdoll*>& ragdolls) {

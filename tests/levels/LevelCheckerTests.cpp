@@ -67,6 +67,8 @@ TEST_F(LevelCheckerTest, EachBrokenRuleIsOneLineNamingTheLevelTheObjectAndTheRul
          "Levels/Level_T: TouchDeath: [deadly-touch] a deadly touch kills only the first ragdoll"},
         {"the deadly object renamed", SpikeLevel(R"("name": "Spikes", "position": [1.6, 0.15, 0])"), true,
          "Levels/Level_T: TouchDeath: [deadly-touch] no object is named exactly \"SetBreak\""},
+        {"a sound with no clip", SpikeLevel(R"("position": [1.6, 0.15, 0], "components": [{ "type": "SoundEffect", "seName": "Stabb", "on": "contact" }])"), true,
+         "Levels/Level_T: SetBreak: [sound] SoundEffect plays \"Stabb\" but there is no clip Sounds/Stabb"},
         {"no solution", SpikeLevel(R"("position": [1.6, 0.15, 0])"), false,
          "Levels/Level_T: [solution] no solution file Levels/Level_T.solution"},
         {"a hazard whose base collides away from where it shows",

@@ -1,0 +1,14 @@
+#include "engine/reflect/TypeRegistry.h"
+#include "gimmicks/levelevents/LevelEventCarRoad.h"
+#include "gimmicks/levelevents/LevelEventFan.h"
+#include "gimmicks/levelevents/LevelEventShoppingCart.h"
+#include "gimmicks/levelevents/LevelEventSlope.h"
+#include "gimmicks/levelevents/LevelEventTornado.h"
+
+void RegisterGimmicksLevelEventsModule() {
+    REGISTER_COMPONENT(LevelEventFan);
+    REGISTER_COMPONENT(LevelEventTornado);
+    REGISTER_COMPONENT(LevelEventSlope);
+    REGISTER_COMPONENT(LevelEventShoppingCart);
+    REGISTER_COMPONENT(LevelEventCarRoad);
+}

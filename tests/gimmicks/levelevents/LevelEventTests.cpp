@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include "engine/physics/ConfigurableJoint.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/vcam/TargetGroup.h"
+#include "gimmicks/GimmickRig.h"
+#include "gimmicks/levelevents/LevelEventCarRoad.h"
+#include "gimmicks/levelevents/LevelEventFan.h"
+#include "gimmicks/levelevents/LevelEventShoppingCart.h"
+#include "gimmicks/levelevents/LevelEventSlope.h"
+#include "gimmicks/levelevents/LevelEventTornado.h"
+
+using engine::Vector3;
+
+namespace {
+
+class LevelEventTest : public gimmick_rig::GimmickRig {
+protected:
+    void SetUp() override {
+        GimmickRig::SetUp();
+        engine::Physics::gravity = {};
+    }
+    /// Counts the children of `parent` named `name`.
+    static int ChildrenNamed(engine::Transform& parent, const std::string& name) {
+        int count = 0;
+        for (engine::Transform* child : parent.children()) count += child->gameObject().name == name;
+        return count;
+    }
+};
+
+TEST_F(LevelEventTest, FanLiftGrowsAsPartsSinkAndStaysFiniteAtAndBelowTheFan) {
+    struct Case { float height; float hips; float limb; };
+    for (Case c : {Case{2, 600, 250}, Case{-0.1f, 12000, 5000}, Case{0, 12000, 5000}, Case{0.5f, 2400, 1000}}) {
+        EXPECT_FLOAT_EQ(LevelEventFan::Lift(c.height, true), c.hips) << c.height;
+        EXPECT_FLOAT_EQ(LevelEventFan::Lift(c.height, false), c.limb) << c.height;
+    }
+}
+
+TEST_F(LevelEventTest, FanLiftsHipsAndHeadButNotTheArmAndStopsForADeadRagdoll) {
+    ActiveRagdoll* doll = AddRagdoll("Doll", {0, 2, 0});
+    for (auto& part : doll->joints) engine::Object::Destroy(part->joint.get());
+    scene.FlushDestroys();
+    auto* fan = AddGimmick<LevelEventFan>("Fan");
+    StartLevel();
+    Frame();
+    EXPECT_GT(doll->joints[0]->rigidbody->velocity().y, 0);  // hips
+    EXPECT_GT(doll->joints[1]->rigidbody->velocity().y, 0);  // head
+    EXPECT_NEAR(doll->joints[2]->rigidbody->velocity().y, 0, 1e-5f);
+    doll->killed = true;
+    const float hipsSpeed = doll->joints[0]->rigidbody->velocity().y;
+    fan->FixedUpdate();
+    Step();
+    EXPECT_NEAR(doll->joints[0]->rigidbody->velocity().y, hipsSpeed, 1e-3f);
+}
+
+TEST_F(LevelEventTest, TornadoAboveItsTopGivesOneStepOfForceThenBreakableContacts) {
+    ActiveRagdoll* doll = AddRagdoll("Doll", {0, 16, 0});
+    engine::GameObject& anchor = scene.CreateGameObject("Anchor", &level->transform());
+    anchor.AddComponent<engine::Rigidbody>()->isKinematic = true;
+    auto* tornado = AddGimmick<LevelEventTornado>("Tornado");
+    tornado->joint = anchor.AddComponent<engine::ConfigurableJoint>();
+    levelCamera->cameraTarget = levelCamera->GetComponentInChildren<engine::TargetGroup>();
+    StartLevel();
+    Frame();
+    EXPECT_TRUE(doll->breakCollision);
+    EXPECT_FALSE(tornado->coStartLevel);
+    EXPECT_FALSE(tornado->jointBreaked);  // the joint still holds: the camera stays
+    const float pulled = doll->joints[0]->rigidbody->velocity().x;
+    EXPECT_GT(pulled, 0);  // towards x = 3
+    Frame();
+    EXPECT_NEAR(doll->joints[0]->rigidbody->velocity().x, pulled, 1e-3f);
+}
+
+TEST_F(LevelEventTest, TornadoTurnsTheCameraToTheHipsOnceItsJointIsGone) {
+    ActiveRagdoll* doll = AddRagdoll("Doll", {0, 1, 0});
+    engine::GameObject& anchor = scene.CreateGameObject("Anchor", &level->transform());
+    auto* tornado = AddGimmick<LevelEventTornado>("Tornado");
+    tornado->joint = anchor.AddComponent<engine::ConfigurableJoint>();
+    auto* group = levelCamera->GetComponentInChildren<engine::TargetGroup>();
+    levelCamera->cameraTarget = group;
+    StartLevel();
+    group->AddMember(&anchor.transform(), 1, 1);
+    Frame();
+    EXPECT_FALSE(tornado->jointBreaked);
+    engine::Object::Destroy(tornado->joint.get());
+    Frame();
+    Frame();
+    EXPECT_TRUE(tornado->jointBreaked);
+    ASSERT_EQ(group->members.size(), 1u);
+    EXPECT_EQ(group->members[0].target.get(), &doll->hips->transform());
+    EXPECT_GT(doll->joints[0]->rigidbody->velocity().y, 0);
+}
+
+TEST_F(LevelEventTest, SlopeSpeedIsSetAgainEveryFrame) {
+    engine::Rigidbody* slope = AddBody("Slope", {}, false, false);
+    auto* event = AddGimmick<LevelEventSlope>("SlopeEvent");
+    event->slope = slope;
+    event->speed = 30;
+    event->ManualUpdate();
+    Step();
+    slope->SetAngularVelocity({});  // something hit it
+    event->ManualUpdate();
+    Step();
+    EXPECT_NEAR(slope->angularVelocity().y, 30, 0.1f);  // one step of angular drag
+}
+
+TEST_F(LevelEventTest, CartIgnoresBreaksUntilTheHipsArePastTwelve) {
+    ActiveRagdoll* doll = AddRagdoll("Doll", {});
+    engine::GameObject& cart = scene.CreateGameObject("Cart", &level->transform());
+    auto* event = AddGimmick<LevelEventShoppingCart>("CartEvent");
+    event->shoppingCart = &cart;
+    StartLevel();
+    EXPECT_EQ(cart.name, "ShppingCart_IgnoreBreak");
+    event->ManualUpdate();
+    EXPECT_EQ(cart.name, "ShppingCart_IgnoreBreak");
+    doll->hips->transform().SetPosition({12.5f, 0, 0});
+    event->ManualUpdate();
+    EXPECT_EQ(cart.name, "ShoppingCart");
+    EXPECT_FALSE(event->coStartLevel);
+}
+
+TEST_F(LevelEventTest, RoadSendsACarAtOnceThenEveryFiveSecondsAndSaysWhenItHasNone) {
+    AddRagdoll("Doll", {});
+    engine::GameObject& car = scene.CreateGameObject("Car", &level->transform());
+    car.transform().SetPosition({-6, 0.5f, 0});
+    car.SetActive(false);
+    auto* road = AddGimmick<LevelEventCarRoad>("Road");
+    road->prefab = &car;
+    auto* empty = AddGimmick<LevelEventCarRoad>("EmptyRoad");
+    StartLevel();
+    EXPECT_TRUE(ErrorMentions({"EmptyRoad", "prefab"}));
+    EXPECT_EQ(ChildrenNamed(road->transform(), "Car"), 1);
+    engine::Transform* first = road->transform().GetChild(0);
+    EXPECT_TRUE(first->gameObject().activeSelf());
+    EXPECT_NEAR(first->position().x, -6, 1e-4f);
+    for (int i = 0; i < 240; ++i) {  // 4.8 s
+        engine::Time::BeginFrame(kStep);
+        road->ManualUpdate();
+        empty->ManualUpdate();
+    }
+    EXPECT_EQ(ChildrenNamed(road->transform(), "Car"), 1);
+    for (int i = 0; i < 15; ++i) {
+        engine::Time::BeginFrame(kStep);
+        road->ManualUpdate();
+    }
+    EXPECT_EQ(ChildrenNamed(road->transform(), "Car"), 2);
+}
+
+}  // namespace
