@@ -21,7 +21,8 @@ REFLECT_COMPONENT(ParticleSolver) {
         .Field("gravity", &ParticleSolver::gravity)
         .Field("useWorldGravity", &ParticleSolver::useWorldGravity)
         .Field("damping", &ParticleSolver::damping)
-        .Field("maxSpeed", &ParticleSolver::maxSpeed);
+        .Field("maxSpeed", &ParticleSolver::maxSpeed)
+        .Field("hitSpeed", &ParticleSolver::hitSpeed);
 }
 
 // ---- state ----
@@ -241,6 +242,10 @@ void ParticleSolver::OnAttachmentBreak(Component& owner, std::function<void(cons
     _state->breakListeners.push_back({owner.instanceId(), std::move(listener)});
 }
 
+void ParticleSolver::OnBodyHit(Component& owner, std::function<void(const HitEvent&)> listener) {
+    _state->hitListeners.push_back({owner.instanceId(), std::move(listener)});
+}
+
 void ParticleSolver::SendEvents() {
     State& st = *_state;
     auto send = [](auto& listeners, auto& events) {
@@ -255,6 +260,7 @@ void ParticleSolver::SendEvents() {
     };
     send(st.tearListeners, st.tears);
     send(st.breakListeners, st.breaks);
+    send(st.hitListeners, st.hits);
 }
 
 // ---- stepping ----

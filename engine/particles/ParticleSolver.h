@@ -39,11 +39,18 @@ public:
         float force = 0;        ///< N
     };
 
+    /// A rigid body was pushed hard by particles (a ragdoll part landing on a soft body).
+    struct HitEvent {
+        Ref<Rigidbody> body;
+        float speed = 0;        ///< m/s, the change of the body's velocity that step
+    };
+
     int substeps = 4;                       ///< per physics step; at least 1
     Vector3 gravity{0, -9.81f, 0};          ///< m/s²
     bool useWorldGravity = true;            ///< use the physics world's gravity instead of `gravity`
     float damping = 0.2f;                   ///< 1/s, share of the velocity lost per second
     float maxSpeed = 60;                    ///< m/s, cap that keeps a blown-up constraint local
+    float hitSpeed = 1.5f;                  ///< m/s of velocity change from particles that counts as a hit
 
     ParticleSolver();
     ~ParticleSolver() override;
@@ -73,6 +80,8 @@ public:
     /// Listeners are tied to `owner`: they stop once it is destroyed.
     void OnTear(Component& owner, std::function<void(const TearEvent&)> listener);
     void OnAttachmentBreak(Component& owner, std::function<void(const BreakEvent&)> listener);
+    /// Hits by particle contacts only (the pull of attachments is no hit).
+    void OnBodyHit(Component& owner, std::function<void(const HitEvent&)> listener);
 
     // ---- actors (ParticleActor and ParticleAttachment call these) ----
     void AddActor(ParticleActor& actor);

@@ -81,6 +81,7 @@ struct ParticleBodyProxy {
     Vector3 com, previousCom;         ///< this substep's and the last substep's centre of mass
     Quaternion rotation, previousRotation;
     bool pushed = false;
+    Vector3 contactVelocity;          ///< velocity change from particle contacts this step (m/s)
 
     /// A world point fixed in the body given relative to the centre-of-mass frame.
     Vector3 Point(Vector3 local) const { return com + rotation * local; }
@@ -139,6 +140,8 @@ struct ParticleSolver::State {
     };
     std::vector<Listener<TearEvent>> tearListeners;
     std::vector<Listener<BreakEvent>> breakListeners;
+    std::vector<Listener<HitEvent>> hitListeners;
+    std::vector<HitEvent> hits;
 
     /// Index of the actor entry of `actor`, or -1.
     int ActorIndex(const ParticleActor* actor) const;

@@ -304,7 +304,7 @@ void ParticleSolver::Simulate(RigidBodyAccess* bodies, float dt) {
 
     for (DistanceConstraint& c : st.distances) c.forceSum = 0;
     for (ParticlePin& p : st.pins) p.forceSum = 0;
-    for (ParticleBodyProxy& p : st.proxies) p.offset = p.offsetVelocity = p.turn = p.turnVelocity = Vector3{};
+    for (ParticleBodyProxy& p : st.proxies) p.offset = p.offsetVelocity = p.turn = p.turnVelocity = p.contactVelocity = Vector3{};
 
     const float keep = std::max(0.0f, 1 - damping * h);
     const float maxStep = maxSpeed * h;
@@ -493,7 +493,11 @@ void ParticleSolver::Simulate(RigidBodyAccess* bodies, float dt) {
                     const float wb = proxy ? proxy->InverseMassAlong(rb, contact.normal) : 0;
                     const float share = wi / (wi + wb);
                     st.x[i] += contact.normal * (contact.depth * share);
-                    if (proxy && wb > 0) proxy->Push(contact.normal * (-contact.depth / (wi + wb)), rb);
+                    if (proxy && wb > 0) {
+                        Vector3 push = contact.normal * (-contact.depth / (wi + wb));
+                        proxy->Push(push, rb);
+                        proxy->contactVelocity += push * (proxy->end.inverseMass / h);
+                    }
                     // Friction: take away the sliding of this substep against the surface point's own move.
                     Vector3 surfaceMove;
                     if (proxy) {
@@ -598,6 +602,7 @@ void ParticleSolver::Simulate(RigidBodyAccess* bodies, float dt) {
             if (!p.pushed || !p.dynamic || !body) continue;
             bodies->Displace(*body, p.offset, p.turn);
             bodies->ChangeVelocity(*body, p.offsetVelocity, p.turnVelocity);
+            if (float speed = p.contactVelocity.magnitude(); speed > hitSpeed) st.hits.push_back({p.body, speed});
         }
     for (Vector3& f : st.force) f = Vector3{};
 }

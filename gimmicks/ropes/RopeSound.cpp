@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/particles/ParticleSolver.h"
 #include "engine/reflect/TypeRegistry.h"
@@ -9,7 +10,8 @@
 #include "game/flow/Level.h"
 
 REFLECT_COMPONENT(RopeSound) {
-    type.Field("solver", &RopeSound::solver).Field("seName", &RopeSound::seName).Field("on", &RopeSound::on).Field("volume", &RopeSound::volume);
+    type.Field("solver", &RopeSound::solver).Field("seName", &RopeSound::seName).Field("on", &RopeSound::on).Field("volume", &RopeSound::volume)
+        .Field("interval", &RopeSound::interval);
 }
 
 void RopeSound::Start() {
@@ -23,15 +25,16 @@ void RopeSound::Start() {
         engine::Log::Error("[RopeSound.Start] " + name() + ": no particle solver in the level");
         return;
     }
-    if (on != "tear" && on != "break") {
-        engine::Log::Error("[RopeSound.Start] " + name() + ": field 'on' must be \"tear\" or \"break\" (got \"" + on + "\")");
-        return;
-    }
     if (on == "tear") s->OnTear(*this, [this](const engine::ParticleSolver::TearEvent&) { Play(); });
-    else s->OnAttachmentBreak(*this, [this](const engine::ParticleSolver::BreakEvent&) { Play(); });
+    else if (on == "break") s->OnAttachmentBreak(*this, [this](const engine::ParticleSolver::BreakEvent&) { Play(); });
+    else if (on == "hit") s->OnBodyHit(*this, [this](const engine::ParticleSolver::HitEvent&) { Play(); });
+    else engine::Log::Error("[RopeSound.Start] " + name() + ": field 'on' must be \"tear\", \"break\" or \"hit\" (got \"" + on + "\")");
 }
 
 void RopeSound::Play() {
+    const float now = engine::Time::unscaledTime;
+    if (now - _lastPlayed < interval) return;
+    _lastPlayed = now;
     ++_played;
     if (Level* level = Data::level.get()) level->PlaySe(seName, volume, 1);
 }

@@ -45,7 +45,9 @@ TEST_P(RopeLevelTest, TheSolutionDoesWhatTheLevelIsAbout) {
     EXPECT_EQ(torn, c.tears);
     int played = 0;
     for (RopeSound* sound : level->gameObject().GetComponentsInChildren<RopeSound>()) played += sound->played();
-    EXPECT_EQ(played > 0, c.tears);
+    if (c.tears) {
+        EXPECT_GT(played, 0);
+    }
     int softBodies = 0;
     for (engine::SoftBody* body : level->gameObject().GetComponentsInChildren<engine::SoftBody>())
         softBodies += body->actorParticleCount() > 0 ? 1 : 0;
@@ -63,7 +65,8 @@ TEST_F(HangingRopeTest, TheRopeHoldsTheRagdollUntilItIsThrown) {
 }
 
 INSTANTIATE_TEST_SUITE_P(RopeLevels, RopeLevelTest,
-                         ::testing::Values(RopeLevel{"Levels/Level_201", true, 0}),
+                         ::testing::Values(RopeLevel{"Levels/Level_201", true, 0}, RopeLevel{"Levels/Level_202", false, 1},
+                                           RopeLevel{"Levels/Level_203", false, 0}),
                          [](const auto& info) { return std::string(info.param.path).substr(7); });
 
 } // namespace

@@ -15,8 +15,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// One per process: test programs of several builds (and several people) share the temp folder.
 fs::path FreshDir(const std::string& name) {
+    // The process id keeps runs of the suite from different builds out of each other's way.
     fs::path dir = fs::path(testing::TempDir()) / (name + "-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
@@ -81,8 +81,10 @@ TEST(AtomicFileTest, OnlyTemporariesOfProcessesNoLongerRunningAreSwept) {
     EXPECT_EQ(engine::SweepStaleTemporaries(dir), 2);
     std::vector<std::string> left = Names(dir);
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"notes.tmp-7-1a", "save.txt", "save.txt.tmp-" + self + "-3", "save.txt.tmp-5-",
-                                              "save.txt.tmp-x-1"}));
+    // Sorted both sides: where our own temporary falls depends on the process id's digits.
+    std::vector<std::string> kept{"notes.tmp-7-1a", "save.txt", "save.txt.tmp-" + self + "-3", "save.txt.tmp-5-", "save.txt.tmp-x-1"};
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(left, kept);
     EXPECT_EQ(engine::SweepStaleTemporaries(dir / "missing"), 0);
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <climits>
 #include <filesystem>
 #include <fstream>
@@ -29,7 +31,8 @@ class PlayerPrefsTest : public testing::Test {
 protected:
     fs::path dir;
     void SetUp() override {
-        dir = fs::path(testing::TempDir()) / ("prefs_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir = fs::path(testing::TempDir()) / ("prefs_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                                                 std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         engine::Device::SetDataDirectory(dir);
