@@ -34,6 +34,7 @@
 #include "game/player/Player.h"
 #include "game/player/PlayerClear.h"
 #include "game/player/PlayerDamage.h"
+#include "gimmicks/framework/ObjectNames.h"
 #include "kit/sdk/Sdks.h"
 
 namespace {
@@ -148,7 +149,7 @@ struct LevelRules {
     }
 
     bool IsHazard(const engine::GameObject& object) const {
-        return object.name == "SetBreak" || object.name == "BreakCol" || object.GetComponent<PlayerDamage>();
+        return ObjectNames::IsSetBreak(object.name) || ObjectNames::IsBreakCol(object.name) || object.GetComponent<PlayerDamage>();
     }
 
     void CheckAll() {
@@ -186,8 +187,8 @@ struct LevelRules {
     void CheckDeadlyTouch(const std::vector<ActiveRagdoll*>& ragdolls) {
         bool setBreak = false, breakCol = false;
         ForEachObject(level.transform(), [&](engine::Transform& t) {
-            setBreak |= t.gameObject().name == "SetBreak";
-            breakCol |= t.gameObject().name == "BreakCol";
+            setBreak |= ObjectNames::IsSetBreak(t.gameObject().name);
+            breakCol |= ObjectNames::IsBreakCol(t.gameObject().name);
         });
         ForEachObject(level.transform(), [&](engine::Transform& t) {
             for (const auto& c : t.gameObject().components()) {

@@ -40,7 +40,7 @@ void LevelEventButton::StartLevel() {
 }
 
 void LevelEventButton::OnTriggerEntered(engine::Collider& other) {
-    if (!ObjectNames::Is(other.gameObject().name, ObjectNames::kButtonTop)) return;
+    if (!ObjectNames::IsButtonTop(other.gameObject().name)) return;
     if (_buttonTop) _buttonTop->constraints = engine::Rigidbody::FreezeAll;
     GimmickUtil::PlaySe("explosion_button");
     StartCoroutine(CoExplosion());
