@@ -54,19 +54,23 @@ TEST_P(RopeLevelTest, TheSolutionDoesWhatTheLevelIsAbout) {
     EXPECT_EQ(softBodies, c.softBodies);
 }
 
-class HangingRopeTest : public testing_support::LevelRun {};
+class IdleRopeTest : public testing_support::LevelRun, public ::testing::WithParamInterface<const char*> {};
 
-TEST_F(HangingRopeTest, TheRopeHoldsTheRagdollUntilItIsThrown) {
-    ASSERT_TRUE(Start("Levels/Level_201"));
+// The tearing ropes hold what hangs on them until the player acts: a ragdoll, a bridge's own weight.
+TEST_P(IdleRopeTest, TheRopeHoldsUntilThePlayerActs) {
+    ASSERT_TRUE(Start(GetParam()));
     ASSERT_TRUE(RunToLevel());
-    RunUntil([] { return false; }, 180);  // 3 s hanging
+    RunUntil([] { return false; }, 180);  // 3 s untouched
     for (engine::ParticleRope* rope : Data::level->gameObject().GetComponentsInChildren<engine::ParticleRope>())
         for (int e = 0; e < rope->elementCount(); ++e) EXPECT_FALSE(rope->IsTorn(e)) << e;
 }
 
+INSTANTIATE_TEST_SUITE_P(TearingRopes, IdleRopeTest, ::testing::Values("Levels/Level_201", "Levels/Level_204"),
+                         [](const auto& info) { return std::string(info.param).substr(7); });
+
 INSTANTIATE_TEST_SUITE_P(RopeLevels, RopeLevelTest,
                          ::testing::Values(RopeLevel{"Levels/Level_201", true, 0}, RopeLevel{"Levels/Level_202", false, 1},
-                                           RopeLevel{"Levels/Level_203", false, 0}),
+                                           RopeLevel{"Levels/Level_203", false, 0}, RopeLevel{"Levels/Level_204", true, 0}),
                          [](const auto& info) { return std::string(info.param.path).substr(7); });
 
 } // namespace
