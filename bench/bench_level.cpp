@@ -11,26 +11,21 @@
 
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
 
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
+#include "bench/support/GameRun.h"
 #include "engine/app/Application.h"
 #include "engine/core/Log.h"
-#include "engine/core/Scene.h"
-#include "engine/core/Time.h"
-#include "engine/platform/PlayerPrefs.h"
-#include "engine/reflect/Template.h"
 #include "engine/resources/Resources.h"
 #include "game/flow/Data.h"
 #include "game/flow/GameData.h"
 #include "game/flow/Level.h"
 #include "game/player/ActiveRagdoll.h"
 #include "game/player/Player.h"
-#include "kit/sdk/Sdks.h"
 
 namespace {
 
@@ -58,43 +53,14 @@ std::string CrowdLevel(int count) {
 /// The main scene playing the crowd level, settled for 2 s.
 class CrowdRun {
 public:
-    CrowdRun(int count, float frameTime) {
-        static int run = 0;
-        _dir = fs::temp_directory_path() / ("bench_level_" + std::to_string(::getpid()) + "_" + std::to_string(run++));
-        fs::create_directories(_dir / "assets" / "Levels");
-        fs::create_directories(_dir / "assets" / "LevelTables");
-        fs::create_directories(_dir / "data");
-        std::ofstream(_dir / "assets" / "Levels" / "Crowd.json") << CrowdLevel(count);
-        std::ofstream(_dir / "assets" / "LevelTables" / "LevelList_default.txt") << "Crowd\n";
-        engine::AppOptions options;
-        options.headless = true;
-        options.fixedDt = frameTime;
-        options.dataDir = _dir / "data";
-        options.assetDirs = {_dir / "assets"};
-        options.offline = true;
-        options.seed = 7;
-        engine::PlayerPrefs::Reload();
-        Tovik::Sdk::Sdks::Reset();
-        engine::Resources::SetRoots(options.ResourceRoots());
-        app = std::make_unique<engine::Application>(options);
-        engine::Scene::SetActive(&app->scene());
-        auto main = engine::Resources::Load<engine::Template>("Main");
-        if (main) engine::Instantiate(*main, nullptr, &app->scene());
-        for (int i = 0; i < int(2 / frameTime); ++i) app->RunFrame();
+    CrowdRun(int count, float frameTime) : _assets(WriteCrowdAssets(count)), _game(Options(frameTime, _assets), 1) {
+        app = &_game.app();
+        if (_game.started())
+            for (int i = 0; i < int(2 / frameTime); ++i) app->RunFrame();
     }
     ~CrowdRun() {
-        app.reset();
-        Tovik::Sdk::Sdks::Reset();
-        Data::level = nullptr;
-        Data::user.reset();
-        Data::game.reset();
-        Data::input.reset();
-        Data::abTest.reset();
-        Data::ad.reset();
-        engine::Time::Reset();
-        engine::Resources::SetRoots({});
         std::error_code ec;
-        fs::remove_all(_dir, ec);
+        fs::remove_all(_assets, ec);
     }
 
     /// Ragdolls of the running level standing and alive.
@@ -106,10 +72,30 @@ public:
         return standing;
     }
 
-    std::unique_ptr<engine::Application> app;
+    engine::Application* app = nullptr;
 
 private:
-    fs::path _dir;
+    static fs::path WriteCrowdAssets(int count) {
+        static int run = 0;
+        const fs::path dir = fs::temp_directory_path() / ("bench_level_" + std::to_string(::getpid()) + "_" + std::to_string(run++));
+        fs::create_directories(dir / "Levels");
+        fs::create_directories(dir / "LevelTables");
+        std::ofstream(dir / "Levels" / "Crowd.json") << CrowdLevel(count);
+        std::ofstream(dir / "LevelTables" / "LevelList_default.txt") << "Crowd\n";
+        return dir;
+    }
+    static engine::AppOptions Options(float frameTime, const fs::path& assets) {
+        engine::AppOptions options;
+        options.headless = true;
+        options.fixedDt = frameTime;
+        options.assetDirs = {assets};
+        options.offline = true;
+        options.seed = 7;
+        return options;
+    }
+
+    fs::path _assets;
+    bench::GameRun _game;
 };
 
 void Run(benchmark::State& state, float frameTime) {

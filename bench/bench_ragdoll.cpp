@@ -71,7 +71,7 @@ void BM_RagdollPhysicsStep(benchmark::State& state) {
     for (auto _ : state) engine::Physics::Simulate(world.scene, kStep);
     state.counters["standing"] = world.Standing();
 }
-BENCHMARK(BM_RagdollPhysicsStep)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RagdollPhysicsStep)->Arg(1)->Arg(10)->Arg(40)->Arg(60)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 void BM_RagdollFrame(benchmark::State& state) {
     engine::Log::SetEchoToStderr(false);

@@ -1,5 +1,6 @@
-// Frame time of the renderer's demo scene, offscreen (SDL's offscreen driver on EGL; a software
-// rasterizer on machines without a GPU), and the CPU cost of culling a large scene headless.
+// Frame time of the renderer's demo scene and of a real level, offscreen (SDL's offscreen driver
+// on EGL; a software rasterizer on machines without a GPU), and the CPU cost of culling a large
+// scene headless.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -24,6 +25,7 @@
 #include "effects/ScreenTextureFeature.h"
 #include "effects/SpotLightVisual.h"
 #include "effects/SpotLightVisualManager.h"
+#include "bench/support/GameRun.h"
 
 using namespace engine;
 
@@ -164,6 +166,37 @@ void BM_EffectFrame(benchmark::State& state) {
     state.counters["drawCalls"] = pipeline.stats().drawCalls;
 }
 BENCHMARK(BM_EffectFrame)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One frame of the game playing level N offscreen in its portrait 540 x 960 window, as a player
+// sees it (the kit picks the render quality, shadows included), after 1 s of play: the level's
+// update, its physics and the whole render, waited for. CPU time is the process's, so the
+// software rasterizer's threads count. Counters: the frame's draw calls (the shadow casters
+// among them), GL state changes and the shadow map's size.
+void BM_LevelFrame(benchmark::State& state) {
+    LogCapture quiet;
+    AppOptions options;
+    options.offscreen = true;
+    options.fixedDt = 1.0f / 60;
+    options.offline = true;
+    options.seed = 7;
+    bench::GameRun game(options, int(state.range(0)));
+    if (!game.started()) {
+        state.SkipWithError("the game did not start offscreen (no GL context?)");
+        return;
+    }
+    for (int i = 0; i < 60; ++i) game.app().RunFrame();
+    RenderPipeline& pipeline = game.app().scene().Service<RenderPipeline>();
+    for (auto _ : state) {
+        game.app().RunFrame();
+        GraphicsDevice::Finish();
+    }
+    state.counters["drawCalls"] = pipeline.stats().drawCalls;
+    state.counters["shadowDraws"] = pipeline.stats().shadowCasterDraws;
+    state.counters["stateChanges"] = pipeline.stats().stateChanges;
+    state.counters["shadowMap"] = QualitySettings::shadowResolution();
+    QualitySettings::SetQualityLevel(2);
+}
+BENCHMARK(BM_LevelFrame)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // Culling and visibility callbacks for 2000 renderers seen by one camera, no GL.
 void BM_CullHeadless(benchmark::State& state) {

@@ -34,7 +34,9 @@ float SystemService::UpdateResolution(float dpi, int32_t msaa) {
             sw = scale * w;
         }
     }
-    const float longSide = std::max(sw, sh);
+    // The shadow map is sized by the image actually rendered: the render scale caps a dpi above
+    // the screen's, so the pixels that dpi asks for are never drawn.
+    const float longSide = std::min(scale, 1.0f) * std::max(w, h);
 
     const auto& presets = resolutionSettings.renderPresets;
     if (presets.empty()) {

@@ -176,6 +176,7 @@ struct RenderPipeline::Gpu {
     void SetBlend(Shader::Blend mode) {
         if (blend == int(mode)) return;
         blend = int(mode);
+        ++stats->stateChanges;
         if (mode == Shader::Blend::Off) {
             glDisable(GL_BLEND);
             return;
@@ -190,6 +191,7 @@ struct RenderPipeline::Gpu {
         }
     }
     void SetDepth(bool test, bool write) {
+        if (zTest != int(test) || zWrite != int(write)) ++stats->stateChanges;
         if (zTest != int(test)) {
             zTest = int(test);
             if (test) glEnable(GL_DEPTH_TEST);
@@ -203,6 +205,7 @@ struct RenderPipeline::Gpu {
     void SetCull(Shader::Cull mode) {
         if (cull == int(mode)) return;
         cull = int(mode);
+        ++stats->stateChanges;
         if (mode == Shader::Cull::Off) {
             glDisable(GL_CULL_FACE);
             return;
@@ -221,6 +224,7 @@ struct RenderPipeline::Gpu {
         if (program != p.id) {
             glUseProgram(p.id);
             program = p.id;
+            ++stats->stateChanges;
         }
         ProgramState& s = programs[p.id];
         if (s.frameStamp != frameStamp) {
@@ -281,6 +285,7 @@ struct RenderPipeline::Gpu {
             glActiveTexture(GL_TEXTURE0);
             return;
         }
+        ++stats->stateChanges;
         s.material = &material;
         s.materialVersion = material.properties().version();
         s.globalsVersion = globals.version();

@@ -174,7 +174,7 @@ RenderTexture* RenderPipeline::BeginFrame(int screenW, int screenH, RenderTextur
 
 void RenderPipeline::Render() {
     UpdateVisibility();
-    _stats.drawCalls = _stats.shadowCasterDraws = _stats.triangles = _stats.overlayQuads = 0;
+    _stats.drawCalls = _stats.shadowCasterDraws = _stats.triangles = _stats.overlayQuads = _stats.stateChanges = 0;
     if (!GraphicsDevice::available()) return;
 
     Gpu& gpu = *_gpu;

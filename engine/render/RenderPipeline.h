@@ -35,6 +35,7 @@ public:
         int shadowCasterDraws = 0;
         int triangles = 0;
         int overlayQuads = 0;
+        int stateChanges = 0;      ///< program switches, material uploads and blend, depth or cull changes
     };
 
     explicit RenderPipeline(Scene& scene);

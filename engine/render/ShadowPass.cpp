@@ -1,6 +1,7 @@
 #include "engine/render/ShadowPass.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -20,6 +21,36 @@ const Camera* ShadowViewer(const std::vector<Camera*>& cameras) {
         if (c && !c->targetTexture) return c;
     return nullptr;
 }
+
+// Whether the box swept from its place along `travel` (the light's direction) misses the frustum:
+// wholly behind one of its planes and moving no nearer to it, it can shadow nothing inside.
+bool SweptBoxMissesFrustum(const Plane planes[6], const Bounds& b, const Vector3& travel) {
+    for (int i = 0; i < 6; ++i) {
+        const Vector3& n = planes[i].normal;
+        const float reach = std::fabs(n.x) * b.extents.x + std::fabs(n.y) * b.extents.y + std::fabs(n.z) * b.extents.z;
+        if (Vector3::Dot(n, b.center) + planes[i].distance + reach < 0 && Vector3::Dot(n, travel) <= 0) return true;
+    }
+    return false;
+}
+
+// Every camera of the frame samples the one map, so a caster is kept while its shadow can fall in
+// the view of any of them.
+struct ShadowReceiverViews {
+    std::vector<std::array<Plane, 6>> frustums;
+
+    explicit ShadowReceiverViews(const std::vector<Camera*>& cameras) {
+        for (const Camera* c : cameras) {
+            if (!c) continue;
+            frustums.emplace_back();
+            c->GetFrustumPlanes(frustums.back().data());
+        }
+    }
+    bool CanShadow(const Bounds& b, const Vector3& travel) const {
+        for (const auto& planes : frustums)
+            if (!SweptBoxMissesFrustum(planes.data(), b, travel)) return true;
+        return false;
+    }
+};
 
 } // namespace
 
@@ -96,11 +127,12 @@ void ShadowPass::Execute(FrameContext& frame) {
         shadowView.up = rotation * Vector3::up;
         shadowView.right = rotation * Vector3::right;
         shadowView.shadowPass = true;
+        const ShadowReceiverViews receivers(frame.cameras);
         gpu.queue.Clear();
         for (Renderer* r : frame.renderers) {
             if (r->shadowCastingMode == Renderer::ShadowCasting::Off) continue;
             Bounds b = r->bounds();
-            if (!BoundsInFrustum(planes, b.center, b.extents)) continue;
+            if (!BoundsInFrustum(planes, b.center, b.extents) || !receivers.CanShadow(b, forward)) continue;
             r->CollectDraws(gpu.queue, shadowView);
         }
         for (const DrawItem& item : gpu.queue.items) {

@@ -59,6 +59,17 @@ TEST_F(ResolutionTest, TheRenderScaleFollowsTheDpiAndKeepsTheShorterSideAtTheMin
     EXPECT_TRUE(log->Contains("解像度がありえない: "));
 }
 
+TEST_F(ResolutionTest, TheShadowMapFollowsTheRenderedSizeWhenTheDpiIsAboveTheScreens) {
+    // A 540 x 960 desktop window at 96 dpi asked for 250: drawn at 540 x 960, not 1406 x 2500.
+    service->physicalWidth = 540;
+    service->physicalHeight = 960;
+    service->physicalDpi = 96;
+    service->UpdateResolution(250, 1);
+    EXPECT_FLOAT_EQ(service->renderScale, 1);
+    EXPECT_EQ(engine::QualitySettings::shadowResolution(), 1024);
+    EXPECT_TRUE(log->Contains("shadow=1024 msaa=1 index=0"));
+}
+
 TEST_F(ResolutionTest, FastLevelsRaiseTheDpiFirstThenTheAntiAliasing) {
     std::vector<float> dpis;
     for (int i = 0; i < 12 && Msaa() == 1; ++i) {
