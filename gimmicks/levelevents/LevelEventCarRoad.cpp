@@ -5,6 +5,7 @@
 #include "engine/reflect/Template.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "gimmicks/framework/GimmickUtil.h"
+#include "gimmicks/levelevents/RoutineStep.h"
 
 REFLECT_COMPONENT(LevelEventCarRoad) { type.Base<LevelEvent>().Field("prefab", &LevelEventCarRoad::prefab); }
 
@@ -21,7 +22,7 @@ void LevelEventCarRoad::StartLevel() {
 }
 
 void LevelEventCarRoad::ManualUpdate() {
-    if (coStartLevel && !coStartLevel->MoveNext()) coStartLevel.reset();
+    StepRoutine(coStartLevel);
 }
 
 engine::Routine LevelEventCarRoad::CoTraffic() {

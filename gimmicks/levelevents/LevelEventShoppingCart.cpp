@@ -6,6 +6,7 @@
 #include "game/player/ActiveRagdoll.h"
 #include "game/player/ActiveRagdollJoint.h"
 #include "gimmicks/framework/GimmickUtil.h"
+#include "gimmicks/levelevents/RoutineStep.h"
 
 REFLECT_COMPONENT(LevelEventShoppingCart) {
     type.Base<LevelEvent>().Field("shoppingCart", &LevelEventShoppingCart::shoppingCart);
@@ -27,7 +28,7 @@ void LevelEventShoppingCart::StartLevel() {
 }
 
 void LevelEventShoppingCart::ManualUpdate() {
-    if (coStartLevel && !coStartLevel->MoveNext()) coStartLevel.reset();
+    StepRoutine(coStartLevel);
 }
 
 engine::Routine LevelEventShoppingCart::CoRide() {

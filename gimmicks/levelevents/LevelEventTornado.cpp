@@ -11,6 +11,7 @@
 #include "game/player/ActiveRagdoll.h"
 #include "game/player/ActiveRagdollJoint.h"
 #include "gimmicks/framework/GimmickUtil.h"
+#include "gimmicks/levelevents/RoutineStep.h"
 
 REFLECT_COMPONENT(LevelEventTornado) {
     type.Base<LevelEvent>()
@@ -33,7 +34,7 @@ void LevelEventTornado::StartLevel() {
 }
 
 void LevelEventTornado::FixedUpdate() {
-    if (coStartLevel && !coStartLevel->MoveNext()) coStartLevel.reset();
+    StepRoutine(coStartLevel);
 }
 
 void LevelEventTornado::FollowHipsOnce() {
