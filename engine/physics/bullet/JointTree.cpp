@@ -85,32 +85,41 @@ void AddGram(const float* __restrict g, float sign, float* __restrict parent, in
 }
 } // namespace
 
-void JointTree::Factor(Node& n) {
-    const int s = n.size;
-    float* a = n.d;
-    if (n.negate)
-        for (int i = 0; i < s * s; ++i) a[i] = -a[i];
+namespace {
+/// In place, the lower Cholesky factor of the s × s block `a` (`negate`: of -a), and the inverse
+/// of its diagonal. S of 0 means "use s"; the body pivots, always 6 × 6, unroll fully.
+template <int S>
+void CholeskyInPlace(float* a, float* inverseDiagonal, bool negate, int s = S) {
+    const int n = S ? S : s;
+    if (negate)
+        for (int i = 0; i < n * n; ++i) a[i] = -a[i];
     float scale = 0;
-    for (int j = 0; j < s; ++j) scale = std::max(scale, std::fabs(a[j * s + j]));
+    for (int j = 0; j < n; ++j) scale = std::max(scale, std::fabs(a[j * n + j]));
     const float floor = std::max(kPivotFloor, scale * 1e-6f);
-    for (int j = 0; j < s; ++j) {
-        float diag = a[j * s + j];
-        for (int k = 0; k < j; ++k) diag -= a[j * s + k] * a[j * s + k];
+    for (int j = 0; j < n; ++j) {
+        float diag = a[j * n + j];
+        for (int k = 0; k < j; ++k) diag -= a[j * n + k] * a[j * n + k];
         if (!(diag > floor)) {
             // A row that repeats others: it gets no impulse here and is left to the iterative solver.
-            n.inverseDiagonal[j] = 0;
-            for (int i = j; i < s; ++i) a[i * s + j] = 0;
+            inverseDiagonal[j] = 0;
+            for (int i = j; i < n; ++i) a[i * n + j] = 0;
             continue;
         }
         const float l = std::sqrt(diag), inv = 1 / l;
-        a[j * s + j] = l;
-        n.inverseDiagonal[j] = inv;
-        for (int i = j + 1; i < s; ++i) {
-            float v = a[i * s + j];
-            for (int k = 0; k < j; ++k) v -= a[i * s + k] * a[j * s + k];
-            a[i * s + j] = v * inv;
+        a[j * n + j] = l;
+        inverseDiagonal[j] = inv;
+        for (int i = j + 1; i < n; ++i) {
+            float v = a[i * n + j];
+            for (int k = 0; k < j; ++k) v -= a[i * n + k] * a[j * n + k];
+            a[i * n + j] = v * inv;
         }
     }
+}
+} // namespace
+
+void JointTree::Factor(Node& n) {
+    if (n.size == 6) CholeskyInPlace<6>(n.d, n.inverseDiagonal, n.negate);
+    else CholeskyInPlace<0>(n.d, n.inverseDiagonal, n.negate, n.size);
 }
 
 void JointTree::Solve(btAlignedObjectArray<btSolverBody>& bodies, btConstraintArray& rows, const std::vector<JointRows>& joints) {
