@@ -1,9 +1,11 @@
 #include "engine/reflect/TypeRegistry.h"
 #include "gimmicks/levelevents/LevelEventCarRoad.h"
 #include "gimmicks/levelevents/LevelEventFan.h"
+#include "gimmicks/levelevents/LevelEventParachute.h"
 #include "gimmicks/levelevents/LevelEventShoppingCart.h"
 #include "gimmicks/levelevents/LevelEventSlope.h"
 #include "gimmicks/levelevents/LevelEventTornado.h"
+#include "gimmicks/levelevents/LevelEvent_EndureStorm.h"
 
 void RegisterGimmicksLevelEventsModule() {
     REGISTER_COMPONENT(LevelEventFan);
@@ -11,4 +13,6 @@ void RegisterGimmicksLevelEventsModule() {
     REGISTER_COMPONENT(LevelEventSlope);
     REGISTER_COMPONENT(LevelEventShoppingCart);
     REGISTER_COMPONENT(LevelEventCarRoad);
+    REGISTER_COMPONENT(LevelEventParachute);
+    REGISTER_COMPONENT(LevelEvent_EndureStorm);
 }

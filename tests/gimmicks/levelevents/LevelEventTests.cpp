@@ -147,3 +147,62 @@ TEST_F(LevelEventTest, RoadSendsACarAtOnceThenEveryFiveSecondsAndSaysWhenItHasNo
 }
 
 }  // namespace
+
+#include "gimmicks/levelevents/LevelEvent_EndureStorm.h"
+
+namespace {
+
+TEST_F(LevelEventTest, StormGustIsTurnedPowerPlusItsRandomSharesAndStopsOnceTheTargetDies) {
+    ActiveRagdoll* doll = AddRagdoll("Doll", {});
+    for (auto& part : doll->joints) engine::Object::Destroy(part->joint.get());
+    scene.FlushDestroys();
+    auto* storm = AddGimmick<LevelEvent_EndureStorm>("Storm");
+    storm->PowerVec = {10, 0, 0};
+    storm->PowerVecOffset = {4, 0, 0};
+    storm->PowerRot = {0, 0, 90};
+    EXPECT_NEAR(storm->Gust({}, {}).y, 10, 1e-4f);           // x turned 90° about z
+    EXPECT_NEAR(storm->Gust({}, {1, 1, 1}).y, 14, 1e-4f);    // the whole offset
+    EXPECT_NEAR(storm->Gust({}, {0.5f, 0, 0}).y, 12, 1e-4f);
+    storm->Target = doll;
+    StartLevel();
+    Frame();
+    Frame();  // the gust of a frame's Update acts in the next physics step
+    EXPECT_GT(doll->joints[2]->rigidbody->velocity().y, 0);
+    storm->CallKilled();
+    EXPECT_EQ(level->breakCount, 3);
+    doll->killed = true;
+    Step();
+    const float speed = doll->joints[2]->rigidbody->velocity().y;
+    storm->Update();
+    Step();
+    EXPECT_NEAR(doll->joints[2]->rigidbody->velocity().y, speed, 1e-3f);
+}
+
+}  // namespace
+
+#include "gimmicks/levelevents/LevelEventParachute.h"
+
+namespace {
+
+TEST_F(LevelEventTest, AirplaneFliesOnOnlyWhileTheRagdollIsNotStanding) {
+    ActiveRagdoll* doll = AddRagdoll("Doll", {});
+    auto* event = AddGimmick<LevelEventParachute>("Parachute");
+    engine::GameObject& plane = scene.CreateGameObject("Plane", &level->transform());
+    engine::GameObject& cloud = scene.CreateGameObject("Cloud", &level->transform());
+    event->airplane = &plane.transform();
+    event->clouds.emplace_back(&cloud.transform());
+    StartLevel();  // the first step runs at once, with this frame's delta
+    for (int i = 0; i < 10; ++i) {
+        engine::Time::BeginFrame(kStep);
+        event->ManualUpdate();
+    }
+    const float flown = plane.transform().position().x;
+    EXPECT_GT(flown, 0.39f);
+    EXPECT_LT(cloud.transform().position().x, -0.39f);
+    doll->standUp = true;
+    engine::Time::BeginFrame(kStep);
+    event->ManualUpdate();
+    EXPECT_EQ(plane.transform().position().x, flown);
+}
+
+}  // namespace
