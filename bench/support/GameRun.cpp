@@ -40,12 +40,7 @@ GameRun::GameRun(engine::AppOptions options, int level) {
 GameRun::~GameRun() {
     _app.reset();
     Tovik::Sdk::Sdks::Reset();
-    Data::level = nullptr;
-    Data::user.reset();
-    Data::game.reset();
-    Data::input.reset();
-    Data::abTest.reset();
-    Data::ad.reset();
+    Data::Clear();
     engine::Time::Reset();
     engine::Resources::SetRoots({});
     std::error_code ec;

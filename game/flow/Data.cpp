@@ -8,3 +8,12 @@ void Data::Initialize() {
     abTest = std::make_unique<AbTest>();
     ad = std::make_unique<AdData>();
 }
+
+void Data::Clear() {
+    level = nullptr;
+    user.reset();
+    game.reset();
+    input.reset();
+    abTest.reset();
+    ad.reset();
+}

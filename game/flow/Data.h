@@ -34,6 +34,9 @@ public:
     /// managers, no level, the pointer record, the A/B tests, the pacing record (its clock starts
     /// now). Calling it again replaces them all and reloads the player record.
     static void Initialize();
+    /// Drops every record Initialize built, so that the next start-up begins from a game that has
+    /// not started (test runs, scratch runs of the level checker, benchmarks).
+    static void Clear();
     /// Called at the start of every level; nothing to do.
     static void StartLevel() {}
 };

@@ -107,12 +107,7 @@ public:
     ~ScratchRun() {
         _app.reset();
         Tovik::Sdk::Sdks::Reset();
-        Data::level = nullptr;
-        Data::user.reset();
-        Data::game.reset();
-        Data::input.reset();
-        Data::abTest.reset();
-        Data::ad.reset();
+        Data::Clear();
         engine::Input::Reset();
         engine::Time::Reset();
         engine::Scene::SetActive(_previousScene);

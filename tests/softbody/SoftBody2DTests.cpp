@@ -182,11 +182,14 @@ TEST_F(SoftBodyFixture, StackedBodiesNeverEndInsideEachOther) {
     Build();
     physics->Step(1400);  // 7 s
     const SoftBody2DShape* bodies[] = {&lower, &upper, &side};
-    for (const SoftBody2DShape* a : bodies)
-        for (const SoftBody2DShape* b : bodies)
-            if (a != b)
-                for (const auto& p : a->points)
-                    EXPECT_FALSE(InsidePolygon(p.x, p.y, *b)) << a->gameObject().name << " in " << b->gameObject().name;
+    for (const SoftBody2DShape* a : bodies) {
+        for (const SoftBody2DShape* b : bodies) {
+            if (a == b) continue;
+            for (const auto& p : a->points) {
+                EXPECT_FALSE(InsidePolygon(p.x, p.y, *b)) << a->gameObject().name << " in " << b->gameObject().name;
+            }
+        }
+    }
     for (const SoftBody2DShape* b : bodies) EXPECT_GT(b->cy, 0.6f) << b->gameObject().name;  // none sank into the floor
 }
 

@@ -5,13 +5,6 @@ namespace testing_support {
 
 /// Drops every record Data::Initialize built, so that the next test starts from a game that has
 /// not started up.
-inline void ClearDataRecords() {
-    Data::level = nullptr;
-    Data::user.reset();
-    Data::game.reset();
-    Data::input.reset();
-    Data::abTest.reset();
-    Data::ad.reset();
-}
+inline void ClearDataRecords() { Data::Clear(); }
 
 } // namespace testing_support
