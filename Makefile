@@ -29,7 +29,7 @@ test-asan: deps
 
 bench: deps
 	cmake -S . -B $(BUILD)/release -DCMAKE_BUILD_TYPE=Release
-	cmake --build $(BUILD)/release -j $(JOBS)
+	cmake --build $(BUILD)/release -j $(JOBS) --target benchmarks
 	@for b in $(BUILD)/release/bench_*; do echo "== $$b"; $$b; done
 
 # Fuzzes every loader for FUZZ_SECONDS each with libFuzzer (clang, installed on demand). New
