@@ -21,8 +21,8 @@ bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) 
 
 } // namespace
 
-PidControllerRotationBase::PidControllerRotationBase(std::shared_ptr<PidSettings> settings, Quaternion localToNatural)
-    : _controller(std::move(settings)), localToNatural(localToNatural) {}
+PidControllerRotationBase::PidControllerRotationBase(Axis axis, std::shared_ptr<PidSettings> settings, Quaternion localToNatural)
+    : _controller(std::move(settings)), localToNatural(localToNatural), _axis(axis) {}
 
 float PidControllerRotationBase::NormalizeRadian(float x) {
     constexpr float pi = engine::Mathf::PI;
@@ -31,7 +31,8 @@ float PidControllerRotationBase::NormalizeRadian(float x) {
     return x;
 }
 
-Vector3 PidControllerRotationBase::UpdateAbout(Axis axis, Quaternion q, Vector3 goalDirection, float deltaTime) {
+Vector3 PidControllerRotationBase::UpdateAbout(Quaternion q, Vector3 goalDirection, float deltaTime) {
+    const Axis axis = _axis;
     if (!Finite(q) || !Finite(goalDirection)) {
         engine::Log::Error("[PidControllerRotationBase.Update] a rotation or goal direction is not finite; no torque");
         return {};
