@@ -3,7 +3,7 @@
 #include "engine/reflect/TypeRegistry.h"
 #include "game/flow/Data.h"
 #include "game/flow/Level.h"
-#include "ui/UiManager.h"
+#include "game/flow/UiInterfaces.h"
 #include "ui/UiNextLevelWindow.h"
 #include "util/ResourcesUtil.h"
 
@@ -19,7 +19,7 @@ engine::Routine UiClearLevel::CoClearLevel(std::function<void()> onRetry) {
     if (group == AbTest::NextLevelUiTest::None) {
         co_yield nullptr;
     } else {
-        engine::Transform* windowRoot = Data::game && Data::game->ui ? Data::game->ui->windowRoot.get() : nullptr;
+        engine::Transform* windowRoot = Data::game && Data::game->ui ? Data::game->ui->WindowParent() : nullptr;
         engine::Ref<UiNextLevelWindow> window = ResourcesUtil::Instantiate<UiNextLevelWindow>("Ui/UiNextLevelWindow", windowRoot);
         if (window) {
             if (group == AbTest::NextLevelUiTest::MRec) co_yield window->CoOpen(std::move(onRetry));
