@@ -128,6 +128,7 @@ void ParticleRope::Tear(int e) {
     DistanceConstraint* c = Element(e);
     if (!c || c->torn) return;
     c->torn = true;
+    builtSolver()->state().topologyDirty = true;
     builtSolver()->state().tears.push_back({Ref<ParticleActor>(this), e, c->lastForce});
 }
 

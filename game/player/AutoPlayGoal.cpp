@@ -4,5 +4,8 @@
 #include "game/player/PlayerHandTarget.h"
 
 REFLECT_COMPONENT(AutoPlayGoal) {
-    type.Field("body", &AutoPlayGoal::body).Field("part", &AutoPlayGoal::part).Field("dropHere", &AutoPlayGoal::dropHere);
+    type.Field("body", &AutoPlayGoal::body).Field("part", &AutoPlayGoal::part)
+        .Field("dropHere", &AutoPlayGoal::dropHere)
+        .Field("holdTime", &AutoPlayGoal::holdTime)
+        .Range(0.0f, 60.0f);
 }

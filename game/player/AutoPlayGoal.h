@@ -18,4 +18,7 @@ public:
     std::string part;
     /// Let go on this object (a weight dropped on someone) instead of pulling away first.
     bool dropHere = false;
+    /// s the finger rests on this object before pulling away; 0: the bot's own hold time. A
+    /// hazard that comes by now and then (traffic, a swinging blade) needs to be waited for.
+    float holdTime = 0;
 };
