@@ -37,6 +37,10 @@ void GimmickUtil::PlaySe(const std::string& seName) {
 }
 
 void GimmickUtil::LogMissing(const engine::Component& gimmick, std::string_view typeName, std::string_view field) {
+    LogProblem(gimmick, typeName, "missing " + std::string(field));
+}
+
+void GimmickUtil::LogProblem(const engine::Component& gimmick, std::string_view typeName, std::string_view problem) {
     const engine::Transform* node = &gimmick.transform();
     std::string path = node->gameObject().name;
     while (node->parent()) {
@@ -44,7 +48,7 @@ void GimmickUtil::LogMissing(const engine::Component& gimmick, std::string_view 
         if (node->parent()) path = node->gameObject().name + "/" + path;
     }
     engine::Log::Error("[" + std::string(typeName) + "] template " + node->gameObject().name + ", object " + path +
-                       ": missing " + std::string(field));
+                       ": " + std::string(problem));
 }
 
 void GimmickUtil::PlayEffect(engine::ParticleSystem* effect) {
