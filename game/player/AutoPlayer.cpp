@@ -103,6 +103,11 @@ AutoPlayer::Plan MakePlan(PlayerHandTarget& body, engine::Vector3 goal, const en
 std::vector<AutoPlayer::Plan> WrittenPlans(const Level& level) {
     std::vector<AutoPlayer::Plan> plans;
     for (AutoPlayGoal* goal : level.gameObject().GetComponentsInChildren<AutoPlayGoal>()) {
+        if (!goal->tap.empty()) {
+            plans.push_back({});
+            plans.back().tap = goal->tap;
+            continue;
+        }
         engine::Vector3 to = GoalPoint(goal->gameObject());
         for (const auto& body : level.targets) {
             if (!body || !body->gameObject().activeInHierarchy()) continue;
@@ -161,6 +166,15 @@ bool AutoPlayer::TapNextButton() {
     return true;
 }
 
+bool AutoPlayer::TapObject(const std::string& name) {
+    engine::GameObject* object = scene().Find(name);
+    const engine::RectTransform* rect = object ? engine::RectTransform::Of(&object->transform()) : nullptr;
+    if (!rect || !object->activeInHierarchy()) return false;
+    _script = std::make_unique<PointerScript>();
+    _script->Press(rect->worldRect().center()).Hold(2).Release();
+    return true;
+}
+
 void AutoPlayer::Lift() {
     if (engine::Input::GetMouseButton(0)) engine::Input::SetMouseButton(0, false);
     _script.reset();
@@ -177,6 +191,7 @@ bool AutoPlayer::StartTry() {
     }
     const Plan& plan = plans[size_t(_tries) % plans.size()];
     ++_tries;
+    if (!plan.tap.empty()) return TapObject(plan.tap);
     // An authoring run says what each try does, so a maker can see why a level is not cleared.
     if (Data::game && Data::game->editorRun) {
         auto xy = [](engine::Vector3 p) { return "(" + engine::FormatFloat(p.x) + ", " + engine::FormatFloat(p.y) + ")"; };
