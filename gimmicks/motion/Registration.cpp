@@ -1,4 +1,5 @@
 #include "engine/reflect/TypeRegistry.h"
+#include "gimmicks/motion/BakeMeshAsset.h"
 #include "gimmicks/motion/Balloon.h"
 #include "gimmicks/motion/BumperBehavior.h"
 #include "gimmicks/motion/SimpleMotions.h"
@@ -12,4 +13,5 @@ void RegisterGimmicksMotionModule() {
     REGISTER_COMPONENT(Dokan_tele);
     REGISTER_COMPONENT(Tiger);
     REGISTER_COMPONENT(Bolling);
+    REGISTER_COMPONENT(BakeMeshAsset);
 }
