@@ -10,8 +10,7 @@
 /// Root of the per-level UI ("Ui/LevelUi"), one instance per level under UiManager::levelUiRoot.
 class LevelUi : public LevelUiBase {
 public:
-    /// Container for level-specific controls; hidden at level start, shown by gimmicks that need it.
-    engine::Ref<engine::Transform> uiRoot;
+    // uiRoot: see LevelUiBase.
     engine::Ref<LevelUiLevelNumber> levelNumber;
     engine::Ref<LevelUiRetryButton> retryButton;
     engine::Ref<LevelUiSettingButton> settingButton;

@@ -19,7 +19,7 @@ engine::Routine UiClearLevel::CoClearLevel(std::function<void()> onRetry) {
     if (group == AbTest::NextLevelUiTest::None) {
         co_yield nullptr;
     } else {
-        engine::Transform* windowRoot = Data::game && Data::game->ui ? Data::game->ui->WindowParent() : nullptr;
+        engine::Transform* windowRoot = Data::game && Data::game->ui ? Data::game->ui->windowRoot.get() : nullptr;
         engine::Ref<UiNextLevelWindow> window = ResourcesUtil::Instantiate<UiNextLevelWindow>("Ui/UiNextLevelWindow", windowRoot);
         if (window) {
             if (group == AbTest::NextLevelUiTest::MRec) co_yield window->CoOpen(std::move(onRetry));

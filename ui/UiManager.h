@@ -16,13 +16,10 @@
 class UiManager : public UiManagerBase {
 public:
     engine::Ref<UiHeader> header;
-    /// Parent of the per-level UI instance ("Ui/LevelUi").
-    engine::Ref<engine::Transform> levelUiRoot;
     engine::Ref<UiClearLevel> clearLevel;
     engine::Ref<UiFailLevel> failLevel;
     engine::Ref<UiCursor> cursor;
-    /// Parent of the windows ("Ui/UiNextLevelWindow", "Ui/UiSettingWindow", "Ui/UiNoConnectionWindow").
-    engine::Ref<engine::Transform> windowRoot;
+    // levelUiRoot and windowRoot: see UiManagerBase.
 
     /// Once at start-up: clears the level UI, prepares the cursor and hides the result screens.
     void Initialize() override;
@@ -33,8 +30,6 @@ public:
     engine::Routine CoClearLevel(std::function<void()> onRetry) override;
     /// Runs the fail screen to its end.
     engine::Routine CoFailLevel() override;
-    engine::Transform* LevelUiParent() const override { return levelUiRoot.get(); }
-    engine::Transform* WindowParent() const override { return windowRoot.get(); }
 
 private:
     void DestroyLevelUi();

@@ -39,7 +39,7 @@ void Level::SetUp() {
     player = ComponentExtension::Find<Player>(*this, "Player");
     // A scene without a UI root (a test rig, a tool) runs its levels without controls.
     if (UiManagerBase* uiRoot = Data::game ? Data::game->ui.get() : nullptr)
-        ui = ResourcesUtil::Instantiate<LevelUiBase>("Ui/LevelUi", uiRoot->LevelUiParent());
+        ui = ResourcesUtil::Instantiate<LevelUiBase>("Ui/LevelUi", uiRoot->levelUiRoot.get());
     camera = ComponentExtension::Find<LevelCamera>(*this, "LevelCamera");
     // Flung limbs leave their bones' usual box; a box over the whole play area keeps them drawn.
     for (engine::SkinnedMeshRenderer* renderer : ComponentExtension::Gets<engine::SkinnedMeshRenderer>(*this)) {

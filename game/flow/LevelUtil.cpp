@@ -56,7 +56,7 @@ Routine LevelUtil::CoRetry() { co_return; }
 Routine LevelUtil::CoOpenSettingWindow() {
     engine::Time::timeScale = 0;
     UiManagerBase* screens = Screens();
-    if (UiWindowBase* window = ResourcesUtil::Instantiate<UiWindowBase>("Ui/UiSettingWindow", screens ? screens->WindowParent() : nullptr))
+    if (UiWindowBase* window = ResourcesUtil::Instantiate<UiWindowBase>("Ui/UiSettingWindow", screens ? screens->windowRoot.get() : nullptr))
         co_yield window->CoOpen();
     engine::Time::timeScale = 1;
 }

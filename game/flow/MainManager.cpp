@@ -212,7 +212,7 @@ Routine MainManager::CoStartLevel() {
         if (EditorRun()) Log::Info("[MainManager.CoStartLevel] NoConnection");
         // Without a UI root there is no window to wait on.
         engine::Ref<UiWindowBase> window =
-            _ui ? ResourcesUtil::Instantiate<UiWindowBase>("Ui/UiNoConnectionWindow", _ui->WindowParent()) : nullptr;
+            _ui ? ResourcesUtil::Instantiate<UiWindowBase>("Ui/UiNoConnectionWindow", _ui->windowRoot.get()) : nullptr;
         if (window) {
             co_yield window->CoOpen();
             if (window) engine::Object::Destroy(&window->gameObject());
@@ -222,7 +222,7 @@ Routine MainManager::CoStartLevel() {
 
 Routine MainManager::CoShowLevelError() {
     using Key = engine::Input::KeyCode;
-    engine::GameObject* object = _ui ? ResourcesUtil::Instantiate("Ui/UiLevelError", _ui->WindowParent()) : nullptr;
+    engine::GameObject* object = _ui ? ResourcesUtil::Instantiate("Ui/UiLevelError", _ui->windowRoot.get()) : nullptr;
     engine::Ref<UiLevelErrorBase> screen = object ? object->GetComponent<UiLevelErrorBase>() : nullptr;
     if (screen) screen->Show(Data::user->level, _level->PathOf(Data::user->level), _level->loadProblem);
     // The save stays at this level: the author fixes the file and loads it again, or moves on.

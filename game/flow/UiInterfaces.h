@@ -3,11 +3,9 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
-
-namespace engine {
-class Transform;
-}
+#include "engine/core/Transform.h"
 
 // The screens as the game flow sees them. The flow starts, polls and waits on its screens through
 // these; the interface screens (UiManager, LevelUi, the windows) implement them, and the main
@@ -18,6 +16,11 @@ class Transform;
 /// the windows.
 class UiManagerBase : public engine::Component {
 public:
+    /// Parent of the per-level UI instance ("Ui/LevelUi").
+    engine::Ref<engine::Transform> levelUiRoot;
+    /// Parent of the windows ("Ui/UiNextLevelWindow", "Ui/UiSettingWindow", "Ui/UiNoConnectionWindow").
+    engine::Ref<engine::Transform> windowRoot;
+
     /// Once at start-up, before the first level.
     virtual void Initialize() = 0;
     /// At every level start, before the level is instantiated.
@@ -26,15 +29,15 @@ public:
     virtual engine::Routine CoClearLevel(std::function<void()> onRetry) = 0;
     /// Runs the fail screen to its end.
     virtual engine::Routine CoFailLevel() = 0;
-    /// Parent of the per-level UI instance ("Ui/LevelUi"); null when the scene has none.
-    virtual engine::Transform* LevelUiParent() const = 0;
-    /// Parent of the windows; null when the scene has none.
-    virtual engine::Transform* WindowParent() const = 0;
 };
 
 /// The per-level controls ("Ui/LevelUi"): the level routine polls its two buttons once a frame.
 class LevelUiBase : public engine::Component {
 public:
+    /// Container for level-specific controls; hidden at level start, shown by gimmicks that need
+    /// an on-screen control of their own.
+    engine::Ref<engine::Transform> uiRoot;
+
     /// Called once the level UI is instantiated, after the player's set-up.
     virtual void StartLevel() = 0;
     /// The retry button was clicked this frame.

@@ -2,6 +2,8 @@
 #include "gimmicks/motion/BakeMeshAsset.h"
 #include "gimmicks/motion/Balloon.h"
 #include "gimmicks/motion/BumperBehavior.h"
+#include "gimmicks/motion/Factory.h"
+#include "gimmicks/motion/OnChangePosition.h"
 #include "gimmicks/motion/SimpleMotions.h"
 
 void RegisterGimmicksMotionModule() {
@@ -13,5 +15,10 @@ void RegisterGimmicksMotionModule() {
     REGISTER_COMPONENT(Dokan_tele);
     REGISTER_COMPONENT(Tiger);
     REGISTER_COMPONENT(Bolling);
+<<<<<<< HEAD
     REGISTER_COMPONENT(BakeMeshAsset);
+=======
+    REGISTER_COMPONENT(Factory);
+    REGISTER_COMPONENT(OnChangePosition);
+>>>>>>> main
 }
