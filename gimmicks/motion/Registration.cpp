@@ -15,10 +15,7 @@ void RegisterGimmicksMotionModule() {
     REGISTER_COMPONENT(Dokan_tele);
     REGISTER_COMPONENT(Tiger);
     REGISTER_COMPONENT(Bolling);
-<<<<<<< HEAD
-    REGISTER_COMPONENT(BakeMeshAsset);
-=======
     REGISTER_COMPONENT(Factory);
     REGISTER_COMPONENT(OnChangePosition);
->>>>>>> main
+    REGISTER_COMPONENT(BakeMeshAsset);
 }
