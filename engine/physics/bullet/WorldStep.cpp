@@ -117,16 +117,20 @@ void PhysicsWorld::Impl::Step(float dt) {
     // Constant forces act with the values FixedUpdate left them at.
     for (auto& [cf, id] : constantForces) {
         if (Object::Resolve(id) != cf || !cf->isActiveAndEnabled()) continue;
+        // Zero terms are skipped: they would add nothing, and most carriers hold one force only.
+        if (cf->force == Vector3::zero && cf->relativeForce == Vector3::zero && cf->torque == Vector3::zero &&
+            cf->relativeTorque == Vector3::zero)
+            continue;
         if (Rigidbody* rb = cf->GetComponent<Rigidbody>()) {
-            rb->AddForce(cf->force);
+            if (cf->force != Vector3::zero) rb->AddForce(cf->force);
             rb->AddRelativeForce(cf->relativeForce);
-            rb->AddTorque(cf->torque);
+            if (cf->torque != Vector3::zero) rb->AddTorque(cf->torque);
             rb->AddRelativeTorque(cf->relativeTorque);
         }
     }
 
     Sync(dt);
-    for (auto& j : joints) UpdateJoint(*j, dt);
+    UpdateJoints(dt);
 
     BodyAccess access(*this);
     // A hook may remove itself (its component destroyed) while the list is walked.
