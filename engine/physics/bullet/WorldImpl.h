@@ -138,6 +138,10 @@ struct PhysicsWorld::Impl {
     std::vector<const SolverGroups::Group*> parallelGroups;
     std::vector<JointRecord*> liveJoints;      ///< this step's joints with a constraint
     std::vector<unsigned char> jointChanged;   ///< per live joint: its settings changed
+    std::vector<JointRecord*> solvedJoints, projectedJoints;
+    std::vector<float> jointBreakValue;        ///< per solved joint: what broke it, or -1
+    std::vector<std::pair<int, int>> projectionOrder;  ///< (island, index into projectedJoints)
+    std::vector<int> islandStarts;
     /// Solvers stepped with the rigid bodies, in registration order.
     std::vector<PhysicsStepHook*> stepHooks;
     std::vector<std::pair<Joint*, ObjectId>> brokenJoints;  ///< this step's, with breakValues
@@ -192,6 +196,7 @@ struct PhysicsWorld::Impl {
     /// Breaks the joints whose force or torque passed their limits and projects the others; the
     /// broken ones are listed with the value that broke them, for OnJointBreak after write-back.
     void BreakAndProjectJoints();
+    void ProjectJoints();
     void SendJointBreaks();
     void SortWriteOrder();
     void ClampAngularVelocities();
