@@ -30,6 +30,13 @@ protected:
         GimmickRig::SetUp();
         engine::Physics::gravity = {};
     }
+    /// A ragdoll whose parts fly apart freely (no joints), so each part shows its own forces.
+    ActiveRagdoll* AddLooseRagdoll(Vector3 position) {
+        ActiveRagdoll* doll = AddRagdoll("Doll", position);
+        for (auto& part : doll->joints) engine::Object::Destroy(part->joint.get());
+        scene.FlushDestroys();
+        return doll;
+    }
     /// A solver holding a rope of `particles` particles laid from `from` to `to`, its first
     /// particle pinned to an anchor at `from`.
     engine::ParticleRope* AddRope(engine::Transform& parent, int particles, float tearResistance, Vector3 from, Vector3 to) {
@@ -51,9 +58,7 @@ protected:
 
 TEST_F(RopeEventTest, UniverseLetsOnlyTheMiddleElementTearPushesOnceAndCancelsGravity) {
     engine::Physics::gravity = {0, -9.81f, 0};
-    ActiveRagdoll* doll = AddRagdoll("Doll", {0, 2, 0});
-    for (auto& part : doll->joints) engine::Object::Destroy(part->joint.get());
-    scene.FlushDestroys();
+    ActiveRagdoll* doll = AddLooseRagdoll({0, 2, 0});
     auto* universe = AddGimmick<LevelEventUniverse>("Universe");
     engine::ParticleRope* rope = AddRope(universe->transform(), 8, 500, {-2, 4, 0}, {-2, 1, 0});
     StartLevel();
@@ -93,9 +98,7 @@ TEST_F(RopeEventTest, UniverseBobsTheRocketAndTurnsTheEarthWithTheClock) {
 
 TEST_F(RopeEventTest, UniverseWithoutARopeNamesItAndLeavesTheRagdollToGravity) {
     engine::Physics::gravity = {0, -9.81f, 0};
-    ActiveRagdoll* doll = AddRagdoll("Doll", {0, 2, 0});
-    for (auto& part : doll->joints) engine::Object::Destroy(part->joint.get());
-    scene.FlushDestroys();
+    ActiveRagdoll* doll = AddLooseRagdoll({0, 2, 0});
     auto* universe = AddGimmick<LevelEventUniverse>("Space");
     StartLevel();
     EXPECT_TRUE(ErrorMentions({"LevelEventUniverse", "Level", "Space", "rope"}));
