@@ -1,4 +1,5 @@
 #include "engine/reflect/TypeRegistry.h"
+#include "gimmicks/motion/BakeMeshAsset.h"
 #include "gimmicks/motion/Balloon.h"
 #include "gimmicks/motion/BumperBehavior.h"
 #include "gimmicks/motion/Factory.h"
@@ -15,5 +16,6 @@ void RegisterGimmicksMotionModule() {
     REGISTER_COMPONENT(Tiger);
     REGISTER_COMPONENT(Bolling);
     REGISTER_COMPONENT(Factory);
+    REGISTER_COMPONENT(BakeMeshAsset);
     REGISTER_COMPONENT(OnChangePosition);
 }
