@@ -147,9 +147,22 @@ std::vector<AutoPlayer::Plan> AutoPlayer::Plans(const Level& level) {
     return plans;
 }
 
+namespace {
+// The on-screen rectangle of the UI object named `name`, or null.
+const engine::RectTransform* UiRect(engine::Scene& scene, const std::string& name) {
+    engine::GameObject* object = scene.Find(name);
+    return object && object->activeInHierarchy() ? engine::RectTransform::Of(&object->transform()) : nullptr;
+}
+
+std::unique_ptr<PointerScript> TapOn(const engine::RectTransform& rect) {
+    auto script = std::make_unique<PointerScript>();
+    script->Press(rect.worldRect().center()).Hold(2).Release();
+    return script;
+}
+}  // namespace
+
 bool AutoPlayer::TapNextButton() {
-    engine::GameObject* next = scene().Find("NextButton");
-    const engine::RectTransform* rect = next ? engine::RectTransform::Of(&next->transform()) : nullptr;
+    const engine::RectTransform* rect = UiRect(scene(), "NextButton");
     if (!rect) return false;
     if (_script) {
         if (_script->FeedNext()) return true;
@@ -160,18 +173,15 @@ bool AutoPlayer::TapNextButton() {
     // again after a while, as a player would.
     _wait -= engine::Time::unscaledDeltaTime;
     if (_wait > 0) return true;
-    _script = std::make_unique<PointerScript>();
-    _script->Press(rect->worldRect().center()).Hold(2).Release();
+    _script = TapOn(*rect);
     _script->FeedNext();
     return true;
 }
 
 bool AutoPlayer::TapObject(const std::string& name) {
-    engine::GameObject* object = scene().Find(name);
-    const engine::RectTransform* rect = object ? engine::RectTransform::Of(&object->transform()) : nullptr;
-    if (!rect || !object->activeInHierarchy()) return false;
-    _script = std::make_unique<PointerScript>();
-    _script->Press(rect->worldRect().center()).Hold(2).Release();
+    const engine::RectTransform* rect = UiRect(scene(), name);
+    if (!rect) return false;
+    _script = TapOn(*rect);
     return true;
 }
 

@@ -123,10 +123,11 @@ TEST_F(ParticleTest, ThrownParticlesDoNotTunnelThroughAWall) {
 TEST_F(ParticleTest, AFastBodyPartSweepsAHangingRopeAlongInsteadOfPassingThrough) {
     // A forearm-thin capsule (and a fist-sized ball) at 40 m/s crosses a hanging rope in about
     // one substep: seen from the body the particles jump past it unless the test is continuous.
+    // Thrown (a dynamic body) or moved by a hand (kinematic, MovePosition every step).
     struct Case {
         const char* name;
-        bool capsule;
-    } cases[] = {{"capsule", true}, {"sphere", false}};
+        bool capsule, kinematic;
+    } cases[] = {{"thrown capsule", true, false}, {"thrown sphere", false, false}, {"moved capsule", true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ParticleRope& rope = HangingRope({0, 2, 0}, {0, 0.4f, 0}, 24);
@@ -143,10 +144,12 @@ TEST_F(ParticleTest, AFastBodyPartSweepsAHangingRopeAlongInsteadOfPassingThrough
         auto* body = arm.AddComponent<Rigidbody>();
         body->mass = 3;
         body->useGravity = false;
+        body->isKinematic = c.kinematic;
         Step(1);
-        body->SetVelocity({40, 0, 0});
+        if (!c.kinematic) body->SetVelocity({40, 0, 0});
         float furthest = 0;
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 1; i <= 4; ++i) {
+            if (c.kinematic) body->MovePosition({-1.5f + 0.8f * float(i), 1.2f, 0});
             Step(1);
             for (int p = 0; p < 24; ++p) furthest = std::max(furthest, Particle(rope, p).x);
         }
