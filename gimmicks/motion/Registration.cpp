@@ -16,6 +16,6 @@ void RegisterGimmicksMotionModule() {
     REGISTER_COMPONENT(Tiger);
     REGISTER_COMPONENT(Bolling);
     REGISTER_COMPONENT(Factory);
-    REGISTER_COMPONENT(BakeMeshAsset);
     REGISTER_COMPONENT(OnChangePosition);
+    REGISTER_COMPONENT(BakeMeshAsset);
 }
