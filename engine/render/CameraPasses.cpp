@@ -102,8 +102,14 @@ void ForwardFeature::ClearPass::Execute(RenderContext& context) {
     RenderPipeline::Gpu& gpu = impl.gpu;
     const Camera& camera = impl.camera;
     context.SetRenderTarget(nullptr);  // features may have bound other targets while enqueueing
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(impl.viewport[0], impl.viewport[1], impl.viewport[2], impl.viewport[3]);
+    // Only a camera that covers part of its target clears through a scissor: a software
+    // rasterizer clears a scissored target pixel by pixel, a whole one in bulk.
+    const RenderTexture& target = impl.cameraTarget;
+    const bool partial = impl.viewport[0] > 0 || impl.viewport[1] > 0 || impl.viewport[2] < target.width() || impl.viewport[3] < target.height();
+    if (partial) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(impl.viewport[0], impl.viewport[1], impl.viewport[2], impl.viewport[3]);
+    }
     const Color bg = camera.backgroundColor;
     switch (camera.clearFlags) {
     case Camera::ClearFlags::SolidColor: context.ClearRenderTarget(true, true, bg); break;
@@ -133,7 +139,8 @@ void ForwardFeature::OpaquePass::Execute(RenderContext& context) {
 }
 
 void ForwardFeature::OpaqueCopyPass::Execute(RenderContext& context) {
-    if (!QualitySettings::active().opaqueTexture || context.camera().targetTexture) return;
+    // A copy no shader samples is a full-screen blit for nothing.
+    if (!QualitySettings::active().opaqueTexture || context.camera().targetTexture || !Shader::AnyReadsOpaqueTexture()) return;
     RenderPipeline::Gpu& gpu = context.impl().gpu;
     RenderTexture& target = context.colorTarget();
     if (!gpu.opaqueCopy || gpu.opaqueCopy->width() != target.width() || gpu.opaqueCopy->height() != target.height()) {

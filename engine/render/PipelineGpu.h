@@ -19,6 +19,7 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
+#include "engine/render/UiBatch.h"
 
 namespace engine {
 
@@ -33,6 +34,7 @@ struct RenderPipeline::Gpu {
     GLuint shadowTexture = 0, shadowFbo = 0, dummyShadow = 0;
     int shadowSize = 0;
     bool shadowsOn = false;
+    bool softShadows = false;  ///< the receivers' SOFT_SHADOWS variant this frame
     Matrix4x4 shadowMatrix;
     Vector4 shadowParams;
 
@@ -43,6 +45,7 @@ struct RenderPipeline::Gpu {
     size_t uiVboCapacity = 0, uiIboCapacity = 0;
     std::vector<float> uiVertices;
     std::vector<uint32_t> uiIndices;
+    std::vector<UiBatch::Quad> uiQuads;
 
     std::shared_ptr<const Shader> shadowCaster, blit, sky, ui;
     /// Draws what a material's own shader cannot (it failed to compile): the plain lit look.
@@ -361,7 +364,10 @@ struct RenderPipeline::Gpu {
         const Shader* shader = overrideShader ? overrideShader : material.shader().get();
         if (!shader) return;
         const bool skinned = item.boneRows && item.boneCount > 0;
-        const uint32_t variant = skinned ? uint32_t(Shader::kSkinned) : 0u;
+        uint32_t variant = skinned ? uint32_t(Shader::kSkinned) : 0u;
+        // Draws in shadow-free frames, or that do not receive shadows, skip the map altogether.
+        if (!overrideShader && shadowsOn && item.receiveShadows && shader->receivesShadows)
+            variant |= Shader::kShadows | (softShadows ? uint32_t(Shader::kSoftShadows) : 0u);
         const Shader::Program* p = shader->GetProgram(variant);
         // GetProgram has logged why; the material's values still apply to the plain shader.
         if (!p && !overrideShader && fallback && shader != fallback.get()) p = fallback->GetProgram(variant);

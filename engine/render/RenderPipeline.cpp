@@ -129,6 +129,16 @@ void RenderPipeline::UpdateVisibility() {
         if (Renderer* r = ref.get(); r && r->isActiveAndEnabled()) r->SetVisible(visible);
 }
 
+bool RenderPipeline::FirstScreenCameraClearsAll(int screenW, int screenH) const {
+    for (const Camera* camera : _frameCameras) {
+        if (!camera || camera->targetTexture) continue;
+        const bool clearsColor = camera->clearFlags == Camera::ClearFlags::SolidColor || camera->clearFlags == Camera::ClearFlags::Skybox;
+        const Rect r = camera->pixelRect();
+        return clearsColor && r.x <= 0 && r.y <= 0 && r.xMax() >= float(screenW) && r.yMax() >= float(screenH);
+    }
+    return false;
+}
+
 RenderTexture* RenderPipeline::BeginFrame(int screenW, int screenH, RenderTexture& frame) {
     Gpu& gpu = *_gpu;
     // The screen image the cameras draw into: the frame itself when nothing is scaled or multisampled.
@@ -151,9 +161,11 @@ RenderTexture* RenderPipeline::BeginFrame(int screenW, int screenH, RenderTextur
     // Screen pixels the first camera does not clear must not show the last frame.
     glBindFramebuffer(GL_FRAMEBUFFER, screen->Framebuffer());
     glViewport(0, 0, screen->width(), screen->height());
-    gpu.SetDepth(true, true);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!FirstScreenCameraClearsAll(screenW, screenH)) {
+        gpu.SetDepth(true, true);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
 
     // Per-frame values.
     if (Light* light = mainLight()) {

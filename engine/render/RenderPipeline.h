@@ -34,7 +34,7 @@ public:
         int drawCalls = 0;         ///< including the shadow pass and the overlay
         int shadowCasterDraws = 0;
         int triangles = 0;
-        int overlayQuads = 0;
+        int overlayQuads = 0;      ///< drawn (quads of no alpha are left out)
         int stateChanges = 0;      ///< program switches, material uploads and blend, depth or cull changes
     };
 
@@ -99,6 +99,9 @@ private:
     /// The image screen cameras draw into this frame (scaled or multisampled as the quality
     /// settings say), cleared; null when the frame target cannot be made.
     RenderTexture* BeginFrame(int screenW, int screenH, RenderTexture& frame);
+    /// Whether the first camera that draws to the screen clears all of it (colour and depth), so
+    /// the frame need not be cleared before it.
+    bool FirstScreenCameraClearsAll(int screenW, int screenH) const;
 };
 
 } // namespace engine

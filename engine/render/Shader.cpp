@@ -1,6 +1,7 @@
 #include "engine/render/Shader.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <sstream>
 #include <unordered_map>
@@ -25,6 +26,8 @@ PropertyNames& Names() {
     static PropertyNames* names = new PropertyNames();
     return *names;
 }
+
+std::atomic<int> opaqueTextureReaders{0};
 
 PropertyBlock& Globals() {
     static PropertyBlock* globals = new PropertyBlock();
@@ -179,6 +182,8 @@ std::string Preamble(GLenum stage, uint32_t variant) {
                                           : "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n";
     p += stage == GL_VERTEX_SHADER ? "#define VERTEX\n" : "#define FRAGMENT\n";
     if (variant & Shader::kSkinned) p += "#define SKINNED\n";
+    if (variant & Shader::kShadows) p += "#define SHADOWS\n";
+    if (variant & Shader::kSoftShadows) p += "#define SOFT_SHADOWS\n";
     p += "#define MAX_BONES " + std::to_string(Shader::kMaxGpuBones) + "\n";
     p += "#line 1\n";
     return p;
@@ -197,6 +202,9 @@ std::shared_ptr<Shader> Shader::Parse(std::string_view text, std::string name, s
         if (error) *error = file + ": a shader needs both a VERTEX and a FRAGMENT section";
         return nullptr;
     }
+    shader->receivesShadows = shader->_source.find("uShadowMap") != std::string::npos;
+    shader->_readsOpaqueTexture = shader->_source.find("_CameraOpaqueTexture") != std::string::npos;
+    if (shader->_readsOpaqueTexture) ++opaqueTextureReaders;
     return shader;
 }
 
@@ -206,7 +214,10 @@ std::shared_ptr<const Shader> Shader::Find(std::string_view name) {
     return shader;
 }
 
+bool Shader::AnyReadsOpaqueTexture() { return opaqueTextureReaders > 0; }
+
 Shader::~Shader() {
+    if (_readsOpaqueTexture) --opaqueTextureReaders;
     for (auto& v : _variants)
         if (v.name.live()) glDeleteProgram(v.name.id);
 }
@@ -256,7 +267,10 @@ const Shader::Program* Shader::GetProgram(uint32_t variant) const {
     if (it == _variants.end()) it = _variants.insert(_variants.end(), CompiledVariant{variant, {}, {}, false});
     CompiledVariant& cv = *it;
 
-    const std::string variantName = (variant & kSkinned) ? " (SKINNED)" : "";
+    std::string variantName;
+    for (auto [bit, define] : {std::pair{kSkinned, "SKINNED"}, std::pair{kShadows, "SHADOWS"}, std::pair{kSoftShadows, "SOFT_SHADOWS"}})
+        if (variant & bit) variantName.append(variantName.empty() ? " (" : " ").append(define);
+    if (!variantName.empty()) variantName += ')';
     std::string log;
     GLuint vs = CompileStage(GL_VERTEX_SHADER, Preamble(GL_VERTEX_SHADER, variant) + _source, log);
     if (!vs) {

@@ -106,7 +106,7 @@ void ShadowPass::Execute(FrameContext& frame) {
         const float depthRange = radius + back;
         gpu.shadowParams = {Mathf::Clamp01(light->shadowStrength), light->shadowBias * 10 / std::max(depthRange, 1.0f) + 0.0005f,
                             light->shadowNormalBias * texel, 1.0f / float(shadowRes)};
-        if (light->shadows == Light::Shadows::Hard) gpu.shadowParams.w = 0;  // no filtering taps
+        gpu.softShadows = light->shadows == Light::Shadows::Soft && QualitySettings::active().softShadows;
 
         glBindFramebuffer(GL_FRAMEBUFFER, gpu.shadowFbo);
         glViewport(0, 0, shadowRes, shadowRes);
