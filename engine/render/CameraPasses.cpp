@@ -33,7 +33,7 @@ void GatherDraws(RenderPipeline::Gpu& gpu, const Camera& camera, const std::vect
     gpu.opaque.clear();
     gpu.transparent.clear();
     for (const DrawItem& item : gpu.queue.items)
-        (item.material->renderQueue >= Shader::Transparent ? gpu.transparent : gpu.opaque).push_back(&item);
+        (item.material->isTransparent() ? gpu.transparent : gpu.opaque).push_back(&item);
     std::sort(gpu.opaque.begin(), gpu.opaque.end(), [](const DrawItem* a, const DrawItem* b) {
         if (a->material->renderQueue != b->material->renderQueue) return a->material->renderQueue < b->material->renderQueue;
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;

@@ -394,16 +394,17 @@ struct RenderPipeline::Gpu {
         }
         const Mesh& mesh = *item.mesh;
         if (!mesh.Bind()) return;
-        const auto& indices = mesh.GetIndices(item.subMesh);
+        size_t indexCount = 0;
+        for (int i = item.subMesh; i < item.subMesh + item.subMeshCount; ++i) indexCount += mesh.GetIndices(i).size();
         GLenum mode = GL_TRIANGLES;
         switch (mesh.GetTopology(item.subMesh)) {
         case Mesh::Topology::Triangles: mode = GL_TRIANGLES; break;
         case Mesh::Topology::Lines: mode = GL_LINES; break;
         case Mesh::Topology::Points: mode = GL_POINTS; break;
         }
-        glDrawElements(mode, GLsizei(indices.size()), GL_UNSIGNED_INT, reinterpret_cast<const void*>(mesh.IndexOffset(item.subMesh)));
+        glDrawElements(mode, GLsizei(indexCount), GL_UNSIGNED_INT, reinterpret_cast<const void*>(mesh.IndexOffset(item.subMesh)));
         ++stats->drawCalls;
-        if (mode == GL_TRIANGLES) stats->triangles += int(indices.size() / 3);
+        if (mode == GL_TRIANGLES) stats->triangles += int(indexCount / 3);
     }
 
     // A full-screen triangle with `shader` over the current viewport.

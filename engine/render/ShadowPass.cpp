@@ -136,7 +136,7 @@ void ShadowPass::Execute(FrameContext& frame) {
             r->CollectDraws(gpu.queue, shadowView);
         }
         for (const DrawItem& item : gpu.queue.items) {
-            if (item.material->renderQueue >= Shader::Transparent) continue;  // see-through things cast no shadow
+            if (item.material->isTransparent()) continue;  // see-through things cast no shadow
             gpu.Draw(item, gpu.shadowCaster.get());
             ++frame.stats.shadowCasterDraws;
         }
