@@ -7,6 +7,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/StaticBatches.h"
 
 namespace engine {
 
@@ -26,10 +27,10 @@ CameraView ViewOf(const Camera& camera) {
 Color Lighter(const Color& c) { return Color::Lerp(c, Color::white, 0.45f); }
 
 // Gather, then sort: opaque by state and front to back, transparent back to front.
-void GatherDraws(RenderPipeline::Gpu& gpu, const Camera& camera, const std::vector<Renderer*>& visible) {
+void GatherDraws(RenderPipeline::Gpu& gpu, StaticBatches& batches, const Camera& camera, const std::vector<Renderer*>& visible) {
     gpu.queue.Clear();
     const CameraView view = ViewOf(camera);
-    for (Renderer* renderer : visible) renderer->CollectDraws(gpu.queue, view);
+    CollectViewDraws(gpu.queue, batches, visible, view);
     gpu.opaque.clear();
     gpu.transparent.clear();
     for (const DrawItem& item : gpu.queue.items)
@@ -77,7 +78,7 @@ void CamerasPass::RenderCamera(FrameContext& frame, size_t index) {
     gpu.cameraPosition = camera.transform().position();
     gpu.screenParams = {float(vp[2]), float(vp[3]), 1.0f / float(vp[2]), 1.0f / float(vp[3])};
     ++gpu.cameraStamp;
-    GatherDraws(gpu, camera, frame.visiblePerCamera[index]);
+    GatherDraws(gpu, frame.staticBatches, camera, frame.visiblePerCamera[index]);
 
     for (auto& feature : frame.features) feature->AddRenderPasses(ctx);
     std::stable_sort(ctxImpl.passes.begin(), ctxImpl.passes.end(),

@@ -74,6 +74,7 @@ struct RenderPipeline::Gpu {
 
     std::vector<float> scratch;
     RenderQueue queue;
+    std::vector<Renderer*> casters;  ///< the shadow pass's renderers this frame
     std::vector<const DrawItem*> opaque, transparent;
     Stats* stats = nullptr;
 

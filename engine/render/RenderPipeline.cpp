@@ -23,13 +23,15 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/ScreenPasses.h"
 #include "engine/render/ShadowPass.h"
+#include "engine/render/StaticBatches.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
 #include "engine/render/UiBatch.h"
 
 namespace engine {
 
-RenderPipeline::RenderPipeline(Scene& scene) : _scene(scene), _gpu(std::make_unique<Gpu>()) {}
+RenderPipeline::RenderPipeline(Scene& scene)
+    : _scene(scene), _staticBatches(std::make_unique<StaticBatches>()), _gpu(std::make_unique<Gpu>()) {}
 
 RenderPipeline::~RenderPipeline() {
     for (Renderer* r : _renderers) r->pipelineIndex = -1;
@@ -48,6 +50,7 @@ void RenderPipeline::Unregister(Renderer* renderer) {
     _renderers[size_t(index)]->pipelineIndex = index;
     _renderers.pop_back();
     renderer->pipelineIndex = -1;
+    _staticBatches->Forget(renderer);
     // A renderer going away mid-frame must not stay in the lists of the frame.
     for (auto& list : _visiblePerCamera) std::erase(list, renderer);
 }
@@ -188,6 +191,8 @@ void RenderPipeline::Render() {
     UpdateVisibility();
     _stats.drawCalls = _stats.shadowCasterDraws = _stats.triangles = _stats.overlayQuads = _stats.stateChanges = 0;
     if (!GraphicsDevice::available()) return;
+    _staticBatches->Update(_renderers);
+    _stats.batchedRenderers = _staticBatches->batchedRenderers();
 
     Gpu& gpu = *_gpu;
     gpu.EnsureCreated();
@@ -209,7 +214,8 @@ void RenderPipeline::Render() {
         _framePasses.push_back(std::make_unique<ScreenBlitPass>());
         _framePasses.push_back(std::make_unique<OverlayPass>());
     }
-    FrameContext context{gpu, _stats, *frame, *screen, screenW, screenH, mainLight(), _renderers, _frameCameras, _visiblePerCamera, {}, {}};
+    FrameContext context{gpu,           _stats,           *frame,          *screen, screenW, screenH, mainLight(), _renderers,
+                         *_staticBatches, _frameCameras, _visiblePerCamera, {},      {}};
     // Features may add or remove features while they run; the frame keeps the list it began with.
     context.features.reserve(_features.size() + 1);
     context.features.push_back(_forward);

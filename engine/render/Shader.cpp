@@ -116,6 +116,15 @@ std::string ApplyPragma(Shader& shader, const std::vector<std::string>& w) {
     return "unknown #pragma \"" + key + "\"";
 }
 
+// The include that places vertices (ObjectToWorld); any other use of these names reads the
+// object's own space.
+const char* const kCommonFile = "Common.glsl";
+bool ReadsObjectSpace(const std::string& line) {
+    for (const char* name : {"uModel", "uNormalMatrix", "aPosition", "aNormal", "aTangent"})
+        if (line.find(name) != std::string::npos) return true;
+    return false;
+}
+
 bool Expand(std::string_view text, const std::string& file, Shader& shader,
             const std::function<std::optional<std::string>(const std::string&)>& include, int depth, std::string& out,
             std::string* error) {
@@ -153,6 +162,7 @@ bool Expand(std::string_view text, const std::string& file, Shader& shader,
             out += '\n';  // keeps line numbers of compiler messages right
             continue;
         }
+        if (file != kCommonFile && ReadsObjectSpace(line)) shader.worldSpaceMergeable = false;
         out += line;
         out += '\n';
     }
@@ -197,7 +207,9 @@ std::shared_ptr<Shader> Shader::Parse(std::string_view text, std::string name, s
     auto shader = std::make_shared<Shader>();
     shader->name = std::move(name);
     shader->file = file;
+    shader->worldSpaceMergeable = true;  // until a line says otherwise
     if (!Expand(text, file, *shader, include, 0, shader->_source, error)) return nullptr;
+    if (shader->_source.find("ObjectToWorld(") == std::string::npos) shader->worldSpaceMergeable = false;
     if (shader->_source.find("VERTEX") == std::string::npos || shader->_source.find("FRAGMENT") == std::string::npos) {
         if (error) *error = file + ": a shader needs both a VERTEX and a FRAGMENT section";
         return nullptr;

@@ -79,6 +79,9 @@ public:
     PropertyBlock defaults;
     /// Samples the shadow map (has the SHADOWS variants).
     bool receivesShadows = false;
+    /// Places vertices only through ObjectToWorld (Common.glsl) and reads nothing else of the
+    /// object's space, so meshes drawn with it may be merged into one mesh in world space.
+    bool worldSpaceMergeable = false;
     /// Whether a shader alive now reads "_CameraOpaqueTexture"; the pipeline copies the opaque
     /// image only then.
     static bool AnyReadsOpaqueTexture();

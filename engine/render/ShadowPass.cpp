@@ -9,6 +9,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/StaticBatches.h"
 
 namespace engine {
 
@@ -129,12 +130,14 @@ void ShadowPass::Execute(FrameContext& frame) {
         shadowView.shadowPass = true;
         const ShadowReceiverViews receivers(frame.cameras);
         gpu.queue.Clear();
+        std::vector<Renderer*>& casters = gpu.casters;
+        casters.clear();
         for (Renderer* r : frame.renderers) {
             if (r->shadowCastingMode == Renderer::ShadowCasting::Off) continue;
             Bounds b = r->bounds();
-            if (!BoundsInFrustum(planes, b.center, b.extents) || !receivers.CanShadow(b, forward)) continue;
-            r->CollectDraws(gpu.queue, shadowView);
+            if (BoundsInFrustum(planes, b.center, b.extents) && receivers.CanShadow(b, forward)) casters.push_back(r);
         }
+        CollectViewDraws(gpu.queue, frame.staticBatches, casters, shadowView);
         for (const DrawItem& item : gpu.queue.items) {
             if (item.material->isTransparent()) continue;  // see-through things cast no shadow
             gpu.Draw(item, gpu.shadowCaster.get());
