@@ -23,6 +23,10 @@
 
 namespace engine {
 
+/// Depth clears take the stencil with them: targets keep depth and (unused) stencil in one word,
+/// which a clear of both fills outright and a clear of depth alone must mask word by word.
+constexpr GLbitfield kClearDepthAndStencil = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+
 // ---------------------------------------------------------------------------------------------
 // GPU state of one pipeline: targets, the shadow map, the overlay buffers and a cache of the
 // GL state, so that draws sorted by material change as little as possible.
@@ -158,7 +162,9 @@ struct RenderPipeline::Gpu {
         glGenTextures(1, &shadowTexture);
         glActiveTexture(GL_TEXTURE15);
         glBindTexture(GL_TEXTURE_2D, shadowTexture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        // Float depth fills whole words: a software rasterizer clears a 24-bit map word by word,
+        // keeping the unused byte.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
         SetShadowSampler();
         glActiveTexture(GL_TEXTURE0);
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);

@@ -167,7 +167,7 @@ RenderTexture* RenderPipeline::BeginFrame(int screenW, int screenH, RenderTextur
     if (!FirstScreenCameraClearsAll(screenW, screenH)) {
         gpu.SetDepth(true, true);
         glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClear(GL_COLOR_BUFFER_BIT | kClearDepthAndStencil);
     }
 
     // Per-frame values.
