@@ -38,9 +38,9 @@ vec3 Shade(vec3 albedo, vec3 n, vec3 worldPosition, float gloss) {
     float shadow = ShadowAttenuation();
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     vec3 v = normalize(uCameraPos - worldPosition);
-    vec3 h = normalize(uLightDir + v);
+    vec3 lv = uLightDir + v;  // the half vector, unnormalized
     // Schlick's form of x^e: one division instead of a power.
-    float nh = max(dot(n, h), 0.0);
+    float nh = max(dot(n, lv), 0.0) * inversesqrt(dot(lv, lv));
     float e = mix(8.0, 64.0, gloss);
     float highlight = nh / (e - e * nh + nh) * gloss * step(0.0, ndl);
     float edge = 1.0 - max(dot(n, v), 0.0);
