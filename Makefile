@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: deps play test test-asan bench build release clean fuzz
+.PHONY: deps play test test-asan bench build release clean fuzz autoplay-table
 
 deps:
 	@scripts/install-deps.sh
@@ -26,6 +26,12 @@ test-asan: deps
 	cmake -S . -B $(BUILD)/asan -DCMAKE_BUILD_TYPE=Debug -DRAGDOLL_SANITIZE=ON
 	cmake --build $(BUILD)/asan -j $(JOBS)
 	cd $(BUILD)/asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+# The bot plays the default level table in order from a first launch (also a test of make test).
+autoplay-table: deps
+	cmake -S . -B $(BUILD)/debug -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD)/debug -j $(JOBS) --target ragdoll
+	scripts/autoplay-table $(BUILD)/debug/ragdoll
 
 bench: deps
 	cmake -S . -B $(BUILD)/release -DCMAKE_BUILD_TYPE=Release

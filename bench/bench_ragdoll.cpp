@@ -3,6 +3,8 @@
 //                             ragdolls' stand-up step, then the world step and its callbacks)
 //   BM_RagdollFrame/N         the same step plus one frame's updates (the virtual bodies'
 //                             animators) and the player's per-frame ragdoll call
+//   BM_RagdollPhysicsStepThreads/T   the step of 300 ragdolls with their islands solved on T
+//                             threads (Physics::solverThreads); the rest of the step stays on one
 // The ragdolls stand side by side on the play plane and are given two seconds to settle first.
 #include <benchmark/benchmark.h>
 
@@ -72,6 +74,18 @@ void BM_RagdollPhysicsStep(benchmark::State& state) {
     state.counters["standing"] = world.Standing();
 }
 BENCHMARK(BM_RagdollPhysicsStep)->Arg(1)->Arg(10)->Arg(40)->Arg(60)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+void BM_RagdollPhysicsStepThreads(benchmark::State& state) {
+    engine::Log::SetEchoToStderr(false);
+    engine::Physics::solverThreads = int(state.range(0));
+    {
+        StandingRagdolls world(300);
+        for (auto _ : state) engine::Physics::Simulate(world.scene, kStep);
+        state.counters["standing"] = world.Standing();
+    }
+    engine::Physics::solverThreads = 1;
+}
+BENCHMARK(BM_RagdollPhysicsStepThreads)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_RagdollFrame(benchmark::State& state) {
     engine::Log::SetEchoToStderr(false);

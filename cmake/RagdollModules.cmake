@@ -32,14 +32,6 @@ function(ragdoll_module name)
   set_property(GLOBAL APPEND PROPERTY RAGDOLL_MODULES ${name})
 endfunction()
 
-# `module` calls into `upper`, above it, from the files include_directions lists as known crossings
-# (until those calls go through an interface): linked, and registered with it, but not allowed to
-# spread to other files.
-function(ragdoll_module_reaches module upper)
-  target_link_libraries(${module} PUBLIC ${upper})
-  set_property(GLOBAL APPEND PROPERTY RAGDOLL_MODULE_USES_${module} ${upper})
-endfunction()
-
 # The modules `roots` need, themselves included.
 function(ragdoll_module_closure out)
   set(pending ${ARGN})

@@ -8,7 +8,6 @@
 #include "engine/platform/Device.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/render/Camera.h"
-#include "engine/platform/Input.h"
 
 namespace Tovik {
 
@@ -38,13 +37,6 @@ void FullScreenInputHandler::Raycast(const engine::PointerEventData& eventData, 
     resultAppendList.push_back(hit);
     _screenPosition = p;
     _normalizedScreenPosition = p / float(std::min(width, height));
-}
-
-void FullScreenInputHandler::Update() {
-    engine::PointerEventData data;
-    data.position = engine::Input::mousePosition();
-    _scratch.clear();
-    Raycast(data, _scratch);
 }
 
 } // namespace Tovik

@@ -14,15 +14,6 @@ import os
 import re
 import sys
 
-# Files that still call upward until those calls go through an interface. Each entry names the
-# module the file may reach; an entry whose include is gone fails the check, so the list only shrinks.
-KNOWN_CROSSINGS = {
-    # The level and the start-up routine run their screens directly.
-    "game/flow/Level.cpp": {"ui"},
-    "game/flow/LevelUtil.cpp": {"ui"},
-    "game/flow/MainManager.cpp": {"ui"},
-}
-
 PROGRAM_FOLDERS = ("app/", "tools/", "tests/", "bench/")
 KEYWORDS = {"DIR", "REGISTER", "USES", "PUBLIC_LIBS", "PRIVATE_LIBS", "CONTRACT"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
@@ -101,7 +92,7 @@ def main():
                     if module_of(path, modules) == name:
                         sources.append((path, name))
 
-    errors, crossings_used = [], set()
+    errors = []
     for path, name in sorted(sources):
         for number, target in includes_of(root, path):
             owner = module_of(target, modules)
@@ -117,16 +108,8 @@ def main():
                     continue
                 errors.append(f"{path}:{number}: includes the contract header {target}, which includes {bad[0]}")
                 continue
-            if owner in KNOWN_CROSSINGS.get(path, ()):
-                crossings_used.add((path, owner))
-                continue
             errors.append(f"{path}:{number}: {name} includes {target} of {owner}; {name} may use only "
                           f"{', '.join(sorted(allowed[name] - {name})) or 'nothing'} (module table in CMakeLists.txt)")
-
-    for path, owners in sorted(KNOWN_CROSSINGS.items()):
-        for owner in sorted(owners):
-            if (path, owner) not in crossings_used:
-                errors.append(f"{path}: no longer includes {owner}; remove it from KNOWN_CROSSINGS in {sys.argv[0]}")
 
     for error in errors:
         print(error)

@@ -52,15 +52,22 @@ def class_bodies():
     for header in sources("*.h"):
         lines = header.read_text(encoding="utf-8", errors="replace").splitlines()
         for n, line in enumerate(lines):
-            m = re.match(r"\s*(?:class|struct)\s+(\w+)(?:\s+final)?\s*(?::[^{;]*)?\{", line)
+            if not re.match(r"\s*(?:class|struct)\s+\w+", line):
+                continue
+            # A base list may run over several lines before the opening brace.
+            last = n
+            while last < min(n + 8, len(lines) - 1) and not re.search(r"[{;]", lines[last]):
+                last += 1
+            head = " ".join(lines[n:last + 1])
+            m = re.match(r"\s*(?:class|struct)\s+(\w+)(?:\s+final)?\s*(?::[^{;]*)?\{", head)
             if not m or m.group(1) in classes:
                 continue
             doc, k = [], n - 1
             while k >= 0 and lines[k].strip().startswith("///"):
                 doc.insert(0, lines[k])
                 k -= 1
-            body, depth = [], line.count("{") - line.count("}")
-            for rest in lines[n + 1:]:
+            body, depth = [], lines[last].count("{") - lines[last].count("}")
+            for rest in lines[last + 1:]:
                 if depth <= 0:
                     break
                 body.append(rest)

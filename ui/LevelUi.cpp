@@ -4,7 +4,7 @@
 #include "engine/reflect/TypeRegistry.h"
 
 REFLECT_COMPONENT(LevelUi) {
-    type.Field("uiRoot", &LevelUi::uiRoot)
+    type.Field("uiRoot", &LevelUiBase::uiRoot)
         .Field("levelNumber", &LevelUi::levelNumber)
         .Field("retryButton", &LevelUi::retryButton)
         .Field("settingButton", &LevelUi::settingButton);

@@ -2,19 +2,21 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
+#include "game/flow/UiInterfaces.h"
 #include "ui/LevelUiLevelNumber.h"
 #include "ui/LevelUiRetryButton.h"
 #include "ui/LevelUiSettingButton.h"
 
 /// Root of the per-level UI ("Ui/LevelUi"), one instance per level under UiManager::levelUiRoot.
-class LevelUi : public engine::Component {
+class LevelUi : public LevelUiBase {
 public:
-    /// Container for level-specific controls; hidden at level start, shown by gimmicks that need it.
-    engine::Ref<engine::Transform> uiRoot;
+    // uiRoot: see LevelUiBase.
     engine::Ref<LevelUiLevelNumber> levelNumber;
     engine::Ref<LevelUiRetryButton> retryButton;
     engine::Ref<LevelUiSettingButton> settingButton;
 
     /// Called once the level UI is instantiated: hides `uiRoot`, then shows the level number.
-    void StartLevel();
+    void StartLevel() override;
+    bool RetryClicked() const override { return retryButton && retryButton->justClicked; }
+    bool SettingClicked() const override { return settingButton && settingButton->justClicked; }
 };

@@ -3,7 +3,7 @@
 #include "engine/reflect/TypeRegistry.h"
 #include "game/flow/Data.h"
 #include "game/flow/Level.h"
-#include "ui/UiManager.h"
+#include "game/flow/UiInterfaces.h"
 #include "ui/UiNextLevelWindow.h"
 #include "util/ResourcesUtil.h"
 

@@ -5,11 +5,11 @@
 
 REFLECT_COMPONENT(UiManager) {
     type.Field("header", &UiManager::header)
-        .Field("levelUiRoot", &UiManager::levelUiRoot)
+        .Field("levelUiRoot", &UiManagerBase::levelUiRoot)
         .Field("clearLevel", &UiManager::clearLevel)
         .Field("failLevel", &UiManager::failLevel)
         .Field("cursor", &UiManager::cursor)
-        .Field("windowRoot", &UiManager::windowRoot);
+        .Field("windowRoot", &UiManagerBase::windowRoot);
 }
 
 // A scene without one of the screens is malformed, but the game goes on without that screen.

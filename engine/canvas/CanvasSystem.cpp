@@ -39,6 +39,14 @@ void CollectTree(const Transform& t, float alpha, bool blocks, float scale, std:
     for (int i = 0; i < count; ++i) out.push_back({graphics[i], alpha, blocks, scale});
     for (Transform* child : t.children()) CollectTree(*child, alpha, blocks, scale, out);
 }
+
+RaycastResult GraphicHit(Graphic& g, Vector2 screenPoint) {
+    RaycastResult hit;
+    hit.gameObject = &g.gameObject();
+    hit.graphic = &g;
+    hit.screenPosition = screenPoint;
+    return hit;
+}
 } // namespace
 
 CanvasSystem::CanvasSystem(Scene& scene) : _scene(scene), _self(std::make_shared<CanvasSystem*>(this)) { EnsureSubmitter(); }
@@ -109,7 +117,7 @@ void CanvasSystem::RaycastAll(Vector2 screenPoint, std::vector<RaycastResult>& o
     for (auto it = _graphics.rbegin(); it != _graphics.rend(); ++it) {
         Graphic* g = it->graphic;
         if (!g->raycastTarget || !it->blocksRaycasts) continue;
-        if (g->Raycast(screenPoint)) out.push_back({&g->gameObject(), g, screenPoint});
+        if (g->Raycast(screenPoint)) out.push_back(GraphicHit(*g, screenPoint));
     }
 }
 
@@ -118,7 +126,7 @@ RaycastResult CanvasSystem::Raycast(Vector2 screenPoint) {
     for (auto it = _graphics.rbegin(); it != _graphics.rend(); ++it) {
         Graphic* g = it->graphic;
         if (!g->raycastTarget || !it->blocksRaycasts) continue;
-        if (g->Raycast(screenPoint)) return {&g->gameObject(), g, screenPoint};
+        if (g->Raycast(screenPoint)) return GraphicHit(*g, screenPoint);
     }
     return {};
 }

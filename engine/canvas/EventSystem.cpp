@@ -3,6 +3,7 @@
 #include "engine/canvas/CanvasSystem.h"
 #include "engine/canvas/EventHandlers.h"
 #include "engine/canvas/ExecuteEvents.h"
+#include "engine/canvas/PointerRaycaster.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Input.h"
@@ -22,6 +23,31 @@ EventSystem* EventSystem::current() {
 bool EventSystem::IsPointerOverGameObject() { return _scene.Service<CanvasSystem>().Raycast(Input::mousePosition()).isValid(); }
 
 void EventSystem::PreUpdate() { ProcessPointerEvents(); }
+
+void EventSystem::AddRaycaster(PointerRaycaster& raycaster) {
+    RemoveRaycaster(raycaster);
+    _raycasters.emplace_back(raycaster);
+}
+
+void EventSystem::RemoveRaycaster(PointerRaycaster& raycaster) {
+    std::erase_if(_raycasters, [&](const Ref<PointerRaycaster>& r) { return r.get() == &raycaster || r.get() == nullptr; });
+}
+
+RaycastResult EventSystem::Raycast(Vector2 position) {
+    RaycastResult hit = _scene.Service<CanvasSystem>().Raycast(position);
+    if (hit.isValid() || _raycasters.empty()) return hit;
+    PointerEventData pointer;
+    pointer.position = position;
+    _raycasterHits.clear();
+    // By index: a raycaster enabled while the others are asked joins the list.
+    for (size_t i = 0; i < _raycasters.size(); ++i)
+        if (PointerRaycaster* raycaster = _raycasters[i].get(); raycaster && raycaster->isActiveAndEnabled())
+            raycaster->Raycast(pointer, _raycasterHits);
+    const RaycastResult* nearest = nullptr;
+    for (const RaycastResult& candidate : _raycasterHits)
+        if (candidate.isValid() && (!nearest || candidate.distance < nearest->distance)) nearest = &candidate;
+    return nearest ? *nearest : hit;
+}
 
 void EventSystem::ProcessPointerEvents() {
     if (_processedFrame == Time::frameCount) return;
@@ -62,8 +88,7 @@ void EventSystem::MoveButton(PointerEventData& data, Vector2 position) {
 
 void EventSystem::ProcessMove(Vector2 position) {
     if (position == _lastPosition) return;
-    CanvasSystem& canvas = _scene.Service<CanvasSystem>();
-    RaycastResult hit = canvas.Raycast(position);
+    RaycastResult hit = Raycast(position);
     for (int b = 0; b < 3; ++b) {
         PointerEventData& data = _data[b];
         MoveButton(data, position);
@@ -91,7 +116,7 @@ void EventSystem::ProcessMove(Vector2 position) {
 void EventSystem::ProcessPress(int button, Vector2 position) {
     if (button < 0 || button >= 3) return;
     PointerEventData& data = _data[button];
-    RaycastResult hit = _scene.Service<CanvasSystem>().Raycast(position);
+    RaycastResult hit = Raycast(position);
     MoveButton(data, position);
     data.delta = {};
     data.Reset();
@@ -123,7 +148,7 @@ void EventSystem::ProcessRelease(int button, Vector2 position) {
     if (button < 0 || button >= 3 || !_pressed[button]) return;
     PointerEventData& data = _data[button];
     _pressed[button] = false;
-    RaycastResult hit = _scene.Service<CanvasSystem>().Raycast(position);
+    RaycastResult hit = Raycast(position);
     MoveButton(data, position);
     data.Reset();
     data.pointerCurrentRaycast = hit;

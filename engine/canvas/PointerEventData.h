@@ -2,16 +2,27 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Vector2.h"
+#include "engine/core/Vector3.h"
 
 namespace engine {
 
 class Graphic;
+class PointerRaycaster;
 
-/// What a raycast of the pointer hit: the topmost graphic under it.
+/// What a raycast of the pointer hit: the topmost graphic under it, or what a raycaster of the
+/// EventSystem reports (Device::screenWidth and the camera's view for a full-screen receiver).
 struct RaycastResult {
     Ref<GameObject> gameObject;
-    Ref<Graphic> graphic;
+    Ref<Graphic> graphic;    ///< null for a raycaster's hit
     Vector2 screenPosition;  ///< pixels
+    const PointerRaycaster* module = nullptr;  ///< the raycaster that reported it; null for a graphic
+    float distance = 0;      ///< from the raycaster's camera; the nearest raycaster hit wins
+    int index = 0;           ///< its place in the list it was appended to
+    int depth = 0;
+    int sortingLayer = 0;
+    int sortingOrder = 0;
+    Vector3 worldPosition;
+    Vector3 worldNormal;
     bool isValid() const { return gameObject != nullptr; }
 };
 

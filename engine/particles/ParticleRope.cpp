@@ -1,5 +1,6 @@
 #include "engine/particles/ParticleRope.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -124,10 +125,22 @@ float ParticleRope::GetElementForce(int e) const {
     return c ? c->lastForce : 0;
 }
 
+float ParticleRope::PeakElementForce() const {
+    ParticleSolver* s = builtSolver();
+    if (!s) return 0;
+    const ParticleSolver::State& st = s->state();
+    const int actor = st.ActorIndex(this);
+    float peak = 0;
+    for (const DistanceConstraint& c : st.distances)
+        if (c.actor == actor && c.element >= 0 && !c.torn) peak = std::max(peak, c.lastForce);
+    return peak;
+}
+
 void ParticleRope::Tear(int e) {
     DistanceConstraint* c = Element(e);
     if (!c || c->torn) return;
     c->torn = true;
+    builtSolver()->state().topologyDirty = true;
     builtSolver()->state().tears.push_back({Ref<ParticleActor>(this), e, c->lastForce});
 }
 

@@ -37,6 +37,8 @@ public:
     float GetTearResistance(int e) const;
     /// Force (N) element `e` carried in the last step.
     float GetElementForce(int e) const;
+    /// The heaviest force (N) any intact element carried in the last step.
+    float PeakElementForce() const;
     /// Tears element `e` at once (raises the tear event).
     void Tear(int e);
     /// The ParticleAttachments that hold this rope's particles, in the order they were built.

@@ -15,7 +15,7 @@ class SystemService;
 class DebugManager;
 class LevelManager;
 class ResourceManager;
-class UiManager;
+class UiManagerBase;
 
 /// The scene's managers for this run (Data::game). Made fresh at every start-up and never saved;
 /// start-up fills the references.
@@ -26,8 +26,8 @@ public:
     engine::Ref<engine::Camera> mainCamera;
     /// The level catalogue.
     engine::Ref<LevelManager> level;
-    /// The UI root.
-    engine::Ref<UiManager> ui;
+    /// The UI root (the scene's UiManager); null in a scene without one.
+    engine::Ref<UiManagerBase> ui;
     engine::Ref<ResourceManager> resource;
     /// The service kit.
     engine::Ref<Tovik::HyperCasual::SystemService> system;

@@ -12,12 +12,11 @@
 #include "game/flow/Data.h"
 #include "game/flow/DebugManager.h"
 #include "game/flow/LevelUtil.h"
+#include "game/flow/UiInterfaces.h"
 #include "game/player/Player.h"
 #include "gimmicks/framework/LevelEvent.h"
 #include "kit/SoundManager.h"
 #include "kit/SystemService.h"
-#include "ui/LevelUi.h"
-#include "ui/UiManager.h"
 #include "util/ComponentExtension.h"
 #include "util/ResourcesUtil.h"
 
@@ -34,14 +33,13 @@ bool AllRagdollsKilled(const Player* player) {
     return true;
 }
 
-bool Clicked(const UiButton* button) { return button && button->justClicked; }
-
 } // namespace
 
 void Level::SetUp() {
     player = ComponentExtension::Find<Player>(*this, "Player");
-    engine::Transform* levelUiRoot = Data::game->ui ? Data::game->ui->levelUiRoot.get() : nullptr;
-    ui = ResourcesUtil::Instantiate<LevelUi>("Ui/LevelUi", levelUiRoot);
+    // A scene without a UI root (a test rig, a tool) runs its levels without controls.
+    if (UiManagerBase* uiRoot = Data::game ? Data::game->ui.get() : nullptr)
+        ui = ResourcesUtil::Instantiate<LevelUiBase>("Ui/LevelUi", uiRoot->levelUiRoot.get());
     camera = ComponentExtension::Find<LevelCamera>(*this, "LevelCamera");
     // Flung limbs leave their bones' usual box; a box over the whole play area keeps them drawn.
     for (engine::SkinnedMeshRenderer* renderer : ComponentExtension::Gets<engine::SkinnedMeshRenderer>(*this)) {
@@ -89,8 +87,8 @@ Routine Level::CoStartLevel() {
         }
 
         if (Data::game->editorRun && Data::game->debug) Data::game->debug->UpdateEvent();
-        if (ui && Clicked(ui->retryButton.get())) retryLevel = true;
-        if (ui && Clicked(ui->settingButton.get())) {
+        if (ui && ui->RetryClicked()) retryLevel = true;
+        if (ui && ui->SettingClicked()) {
             // Pointer handling picks up again in the frame the window closes.
             co_yield LevelUtil::CoOpenSettingWindow();
             if (!self) co_return;

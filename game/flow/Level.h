@@ -16,7 +16,7 @@
 
 class LevelCamera;
 class LevelEvent;
-class LevelUi;
+class LevelUiBase;
 class Player;
 class PlayerHandTarget;
 
@@ -35,8 +35,9 @@ public:
     // ---- set at run time ----
     /// The child "Player".
     engine::Ref<Player> player;
-    /// The level's on-screen controls, instantiated under the UI root's level UI parent.
-    engine::Ref<LevelUi> ui;
+    /// The level's on-screen controls (a LevelUi), instantiated under the UI root's level UI
+    /// parent; null when the scene has no UI root.
+    engine::Ref<LevelUiBase> ui;
     /// The child "LevelCamera".
     engine::Ref<LevelCamera> camera;
     /// Every active grabbable body of the level, in hierarchy order.

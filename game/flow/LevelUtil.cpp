@@ -11,20 +11,26 @@
 #include "game/flow/Data.h"
 #include "game/flow/Level.h"
 #include "game/flow/ManualCoroutine.h"
+#include "game/flow/UiInterfaces.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerHandTarget.h"
-#include "ui/UiManager.h"
-#include "ui/UiSettingWindow.h"
 #include "util/ResourcesUtil.h"
 
 using engine::Routine;
+
+namespace {
+// The scene's UI root; null in a scene without one, whose levels end with no screen.
+UiManagerBase* Screens() { return Data::game ? Data::game->ui.get() : nullptr; }
+} // namespace
 
 Routine LevelUtil::CoClearLevel() {
     // Shared with the screen's callback, which may outlive this routine's frame if the screen
     // keeps it.
     auto retry = std::make_shared<bool>(false);
-    ManualCoroutine screen(Data::game->ui->CoClearLevel([retry] { *retry = true; }));
-    while (screen.MoveNext()) co_yield nullptr;
+    if (UiManagerBase* screens = Screens()) {
+        ManualCoroutine screen(screens->CoClearLevel([retry] { *retry = true; }));
+        while (screen.MoveNext()) co_yield nullptr;
+    }
     if (*retry) {
         if (Data::level) Data::level->clearLevel = false;
     } else {
@@ -38,8 +44,10 @@ Routine LevelUtil::CoClearLevel() {
 }
 
 Routine LevelUtil::CoFailLevel() {
-    ManualCoroutine screen(Data::game->ui->CoFailLevel());
-    while (screen.MoveNext()) co_yield nullptr;
+    if (UiManagerBase* screens = Screens()) {
+        ManualCoroutine screen(screens->CoFailLevel());
+        while (screen.MoveNext()) co_yield nullptr;
+    }
     Data::user->TrySave("LevelUtil.CoFailLevel");
 }
 
@@ -47,8 +55,8 @@ Routine LevelUtil::CoRetry() { co_return; }
 
 Routine LevelUtil::CoOpenSettingWindow() {
     engine::Time::timeScale = 0;
-    engine::Transform* windowRoot = Data::game->ui ? Data::game->ui->windowRoot.get() : nullptr;
-    if (UiSettingWindow* window = ResourcesUtil::Instantiate<UiSettingWindow>("Ui/UiSettingWindow", windowRoot))
+    UiManagerBase* screens = Screens();
+    if (UiWindowBase* window = ResourcesUtil::Instantiate<UiWindowBase>("Ui/UiSettingWindow", screens ? screens->windowRoot.get() : nullptr))
         co_yield window->CoOpen();
     engine::Time::timeScale = 1;
 }

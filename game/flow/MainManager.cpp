@@ -22,11 +22,9 @@
 #include "game/flow/Level.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/ResourceManager.h"
+#include "game/flow/UiInterfaces.h"
 #include "kit/ScalabilityAdWrapper.h"
 #include "kit/SystemService.h"
-#include "ui/UiLevelError.h"
-#include "ui/UiManager.h"
-#include "ui/UiNoConnectionWindow.h"
 #include "util/ResourcesUtil.h"
 
 using engine::Log;
@@ -175,7 +173,8 @@ Routine MainManager::CoInitialize() {
         table = std::string();
     }
     _level->Initialize(ParseLevelTable(*table));
-    _ui->Initialize();
+    if (_ui) _ui->Initialize();
+    else Log::Info("[MainManager.CoInitialize] no UI root: the levels run with no screens");
     co_yield nullptr;
 
     Data::game->initialized = true;
@@ -185,7 +184,7 @@ Routine MainManager::CoInitialize() {
 Routine MainManager::CoStartLevel() {
     if (EditorRun()) Log::Info("[MainManager.CoStartLevel] Level:" + std::to_string(Data::user->level));
     Data::StartLevel();
-    _ui->StartLevel();
+    if (_ui) _ui->StartLevel();
     _level->StartLevel();
     if (!Data::level && !_level->loadProblem.empty()) {
         co_yield CoShowLevelError();
@@ -211,8 +210,9 @@ Routine MainManager::CoStartLevel() {
     if (Data::user->checkAirplaneMode &&
         engine::Device::internetReachability() == engine::Device::NetworkReachability::NotReachable) {
         if (EditorRun()) Log::Info("[MainManager.CoStartLevel] NoConnection");
-        engine::Transform* windowRoot = _ui->windowRoot.get();
-        engine::Ref<UiNoConnectionWindow> window = ResourcesUtil::Instantiate<UiNoConnectionWindow>("Ui/UiNoConnectionWindow", windowRoot);
+        // Without a UI root there is no window to wait on.
+        engine::Ref<UiWindowBase> window =
+            _ui ? ResourcesUtil::Instantiate<UiWindowBase>("Ui/UiNoConnectionWindow", _ui->windowRoot.get()) : nullptr;
         if (window) {
             co_yield window->CoOpen();
             if (window) engine::Object::Destroy(&window->gameObject());
@@ -222,8 +222,8 @@ Routine MainManager::CoStartLevel() {
 
 Routine MainManager::CoShowLevelError() {
     using Key = engine::Input::KeyCode;
-    engine::GameObject* object = ResourcesUtil::Instantiate("Ui/UiLevelError", _ui->windowRoot.get());
-    engine::Ref<UiLevelError> screen = object ? object->GetComponent<UiLevelError>() : nullptr;
+    engine::GameObject* object = _ui ? ResourcesUtil::Instantiate("Ui/UiLevelError", _ui->windowRoot.get()) : nullptr;
+    engine::Ref<UiLevelErrorBase> screen = object ? object->GetComponent<UiLevelErrorBase>() : nullptr;
     if (screen) screen->Show(Data::user->level, _level->PathOf(Data::user->level), _level->loadProblem);
     // The save stays at this level: the author fixes the file and loads it again, or moves on.
     for (;;) {

@@ -21,7 +21,7 @@ class DebugManager;
 class InputManager;
 class LevelManager;
 class ResourceManager;
-class UiManager;
+class UiManagerBase;
 
 /// The one component the main scene starts with. When enabled it fixes the process-wide
 /// settings, builds the game records, starts the service kit, reads the level table and then
@@ -70,7 +70,7 @@ private:
 
     engine::Ref<InputManager> _input;
     engine::Ref<LevelManager> _level;
-    engine::Ref<UiManager> _ui;
+    engine::Ref<UiManagerBase> _ui;  ///< the UI root (the scene's UiManager); none: the levels run with no screens
     engine::Ref<ResourceManager> _resource;
     engine::Ref<Tovik::HyperCasual::SystemService> _system;
     engine::Ref<Tovik::ScalabilityAdWrapper> _adWrapper;

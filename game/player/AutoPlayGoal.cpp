@@ -4,5 +4,9 @@
 #include "game/player/PlayerHandTarget.h"
 
 REFLECT_COMPONENT(AutoPlayGoal) {
-    type.Field("body", &AutoPlayGoal::body).Field("part", &AutoPlayGoal::part).Field("dropHere", &AutoPlayGoal::dropHere);
+    type.Field("body", &AutoPlayGoal::body).Field("part", &AutoPlayGoal::part)
+        .Field("dropHere", &AutoPlayGoal::dropHere)
+        .Field("holdTime", &AutoPlayGoal::holdTime)
+        .Field("tap", &AutoPlayGoal::tap)
+        .Range(0.0f, 60.0f);
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/canvas/RectTransform.h"
+#include "engine/core/FloatText.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -20,6 +21,7 @@
 #include "game/player/ActiveRagdoll.h"
 #include "game/player/ActiveRagdollJoint.h"
 #include "game/player/AutoPlayGoal.h"
+#include "game/player/DragRoute.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerClear.h"
 #include "game/player/PlayerDamage.h"
@@ -38,6 +40,7 @@ namespace {
 /// What a goal accepts: a ragdoll part (of one bone, or any), or a loose prop.
 struct Goal {
     engine::Vector3 position;
+    const engine::Transform* object = nullptr;
     enum class Wants { AnyPart, Bone, Prop, AnyBody } wants = Wants::AnyPart;
     engine::HumanBodyBones bone = engine::HumanBodyBones::LastBone;
 };
@@ -54,11 +57,11 @@ void CollectGoals(const engine::Transform& node, std::vector<Goal>& goals) {
     const engine::GameObject& object = node.gameObject();
     if (!object.activeInHierarchy()) return;
     // A surface that bleeds ragdolls is a hard prop to throw them against.
-    if (ObjectNames::IsSetBreak(object.name) || object.GetComponent<PlayerDamage>()) goals.push_back({GoalPoint(object), Goal::Wants::AnyPart});
-    else if (ObjectNames::IsBreakCol(object.name)) goals.push_back({GoalPoint(object), Goal::Wants::Prop});
+    if (ObjectNames::IsSetBreak(object.name) || object.GetComponent<PlayerDamage>()) goals.push_back({GoalPoint(object), &node, Goal::Wants::AnyPart});
+    else if (ObjectNames::IsBreakCol(object.name)) goals.push_back({GoalPoint(object), &node, Goal::Wants::Prop});
     if (const PlayerClear* clear = object.GetComponent<PlayerClear>())
-        goals.push_back({GoalPoint(object), Goal::Wants::Bone, clear->bone});
-    if (object.GetComponent<LevelGoal>()) goals.push_back({GoalPoint(object), Goal::Wants::AnyBody});
+        goals.push_back({GoalPoint(object), &node, Goal::Wants::Bone, clear->bone});
+    if (object.GetComponent<LevelGoal>()) goals.push_back({GoalPoint(object), &node, Goal::Wants::AnyBody});
     for (const engine::Transform* child : node.children()) CollectGoals(*child, goals);
 }
 
@@ -88,18 +91,31 @@ bool IsPart(const PlayerHandTarget& body, const std::string& name) {
     return part && (name.empty() || body.gameObject().name == name);
 }
 
+const engine::Camera* MainCamera() { return Data::game ? Data::game->mainCamera.get() : nullptr; }
+
+AutoPlayer::Plan MakePlan(PlayerHandTarget& body, engine::Vector3 goal, const engine::Transform& goalObject) {
+    engine::Vector3 from = body.GetPos();
+    from.z = 0;
+    return {engine::Ref<PlayerHandTarget>(&body), goal, DragRoute::Via(from, goal, &goalObject, MainCamera()), AwayFrom(goal, from)};
+}
+
 // The goals a level writes down for the bot, in hierarchy order, each with the body it names.
 std::vector<AutoPlayer::Plan> WrittenPlans(const Level& level) {
     std::vector<AutoPlayer::Plan> plans;
     for (AutoPlayGoal* goal : level.gameObject().GetComponentsInChildren<AutoPlayGoal>()) {
+        if (!goal->tap.empty()) {
+            plans.push_back({});
+            plans.back().tap = goal->tap;
+            continue;
+        }
         engine::Vector3 to = GoalPoint(goal->gameObject());
         for (const auto& body : level.targets) {
             if (!body || !body->gameObject().activeInHierarchy()) continue;
             const bool named = goal->body ? goal->body.get() == body.get() : IsPart(*body, goal->part);
             if (!named) continue;
-            engine::Vector3 from = body->GetPos();
-            from.z = 0;
-            plans.push_back({engine::Ref<PlayerHandTarget>(body.get()), to, AwayFrom(to, from), goal->dropHere});
+            plans.push_back(MakePlan(*body, to, goal->transform()));
+            plans.back().dropOnGoal = goal->dropHere;
+            plans.back().holdTime = goal->holdTime;
             break;
         }
     }
@@ -122,8 +138,7 @@ std::vector<AutoPlayer::Plan> AutoPlayer::Plans(const Level& level) {
             if (!body || !body->gameObject().activeInHierarchy() || !Accepts(goal, *body)) continue;
             engine::Vector3 from = body->GetPos();
             from.z = 0;
-            scored.push_back({{engine::Ref<PlayerHandTarget>(body.get()), goal.position, AwayFrom(goal.position, from)},
-                              (goal.position - from).magnitude()});
+            scored.push_back({MakePlan(*body, goal.position, *goal.object), (goal.position - from).magnitude()});
         }
     }
     std::stable_sort(scored.begin(), scored.end(), [](const Scored& a, const Scored& b) { return a.distance < b.distance; });
@@ -132,9 +147,22 @@ std::vector<AutoPlayer::Plan> AutoPlayer::Plans(const Level& level) {
     return plans;
 }
 
+namespace {
+// The on-screen rectangle of the UI object named `name`, or null.
+const engine::RectTransform* UiRect(engine::Scene& scene, const std::string& name) {
+    engine::GameObject* object = scene.Find(name);
+    return object && object->activeInHierarchy() ? engine::RectTransform::Of(&object->transform()) : nullptr;
+}
+
+std::unique_ptr<PointerScript> TapOn(const engine::RectTransform& rect) {
+    auto script = std::make_unique<PointerScript>();
+    script->Press(rect.worldRect().center()).Hold(2).Release();
+    return script;
+}
+}  // namespace
+
 bool AutoPlayer::TapNextButton() {
-    engine::GameObject* next = scene().Find("NextButton");
-    const engine::RectTransform* rect = next ? engine::RectTransform::Of(&next->transform()) : nullptr;
+    const engine::RectTransform* rect = UiRect(scene(), "NextButton");
     if (!rect) return false;
     if (_script) {
         if (_script->FeedNext()) return true;
@@ -145,9 +173,15 @@ bool AutoPlayer::TapNextButton() {
     // again after a while, as a player would.
     _wait -= engine::Time::unscaledDeltaTime;
     if (_wait > 0) return true;
-    _script = std::make_unique<PointerScript>();
-    _script->Press(rect->worldRect().center()).Hold(2).Release();
+    _script = TapOn(*rect);
     _script->FeedNext();
+    return true;
+}
+
+bool AutoPlayer::TapObject(const std::string& name) {
+    const engine::RectTransform* rect = UiRect(scene(), name);
+    if (!rect) return false;
+    _script = TapOn(*rect);
     return true;
 }
 
@@ -157,7 +191,7 @@ void AutoPlayer::Lift() {
 }
 
 bool AutoPlayer::StartTry() {
-    const engine::Camera* camera = Data::game ? Data::game->mainCamera.get() : nullptr;
+    const engine::Camera* camera = MainCamera();
     if (!camera || !_level) return false;
     std::vector<Plan> plans = Plans(*_level);
     if (plans.empty()) {
@@ -167,11 +201,27 @@ bool AutoPlayer::StartTry() {
     }
     const Plan& plan = plans[size_t(_tries) % plans.size()];
     ++_tries;
+    if (!plan.tap.empty()) return TapObject(plan.tap);
+    // An authoring run says what each try does, so a maker can see why a level is not cleared.
+    if (Data::game && Data::game->editorRun) {
+        auto xy = [](engine::Vector3 p) { return "(" + engine::FormatFloat(p.x) + ", " + engine::FormatFloat(p.y) + ")"; };
+        engine::Log::Info("[AutoPlayer.StartTry] try " + std::to_string(_tries) + ": " + plan.body->gameObject().name + " at " +
+                          xy(plan.body->GetPos()) + " to " + xy(plan.goal) +
+                          (plan.via.empty() ? "" : " over " + std::to_string(plan.via.size()) + " point(s)"));
+    }
     auto frames = [](float seconds) { return std::max(1, int(std::lround(seconds * 60))); };
     engine::Vector3 start = plan.body->GetPos();
     start.z = 0;
     _script = std::make_unique<PointerScript>();
-    _script->PressAt(*camera, start).DragToWorld(*camera, plan.goal, frames(dragTime)).Hold(frames(holdTime));
+    _script->PressAt(*camera, start);
+    // Around an obstacle the finger keeps about the pace of a straight drag.
+    const float pace = std::max((plan.goal - start).magnitude(), 1.5f) / dragTime;
+    engine::Vector3 at = start;
+    for (engine::Vector3 point : plan.via) {
+        _script->DragToWorld(*camera, point, frames((point - at).magnitude() / pace));
+        at = point;
+    }
+    _script->DragToWorld(*camera, plan.goal, plan.via.empty() ? frames(dragTime) : frames((plan.goal - at).magnitude() / pace)).Hold(frames(plan.holdTime > 0 ? plan.holdTime : holdTime));
     if (!plan.dropOnGoal) _script->DragToWorld(*camera, plan.away, frames(0.25f));
     _script->Release();
     return true;

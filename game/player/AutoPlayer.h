@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -14,7 +15,8 @@ class PlayerHandTarget;
 /// pointer path. Each try presses on a grabbable body (a ragdoll part, or the prop a level wants
 /// thrown), drags it onto a goal of the level (a deadly "SetBreak" or "BreakCol" object, a goal
 /// volume for that body), holds it there, then pulls it away and lets go, because deadly contacts
-/// count when they end. A try that has not killed or cleared after a while gives way to the next
+/// count when they end. Where something solid stands between body and goal, the finger carries
+/// the body over it and brings it down onto the goal from above (DragRoute). A try that has not killed or cleared after a while gives way to the next
 /// pairing of body and goal, nearest pairs first; so it plays on, level after level. A level
 /// whose goals these rules do not read says them with AutoPlayGoal components, which then
 /// replace the rules; a level with no goal at all is logged once as "no plan".
@@ -33,8 +35,12 @@ public:
     struct Plan {
         engine::Ref<PlayerHandTarget> body;
         engine::Vector3 goal;
+        /// Points the finger passes on its way to the goal, over what stands between (DragRoute).
+        std::vector<engine::Vector3> via;
         engine::Vector3 away;  ///< where the finger pulls to before release
         bool dropOnGoal = false;  ///< let go on the goal instead of pulling away first
+        float holdTime = 0;       ///< s on the goal; 0: the bot's own holdTime
+        std::string tap;          ///< a UI object to tap instead (no body)
     };
     /// Every pairing of body and goal the level offers, nearest first.
     static std::vector<Plan> Plans(const Level& level);
@@ -51,6 +57,8 @@ private:
     /// After a clear: taps the Next button of a next-level window, as a player would. False when
     /// no such button is on screen.
     bool TapNextButton();
+    /// A tap on the named UI object; false when it is not on screen.
+    bool TapObject(const std::string& name);
 
     engine::Ref<Level> _level;
     std::unique_ptr<PointerScript> _script;

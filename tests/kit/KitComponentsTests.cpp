@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "engine/canvas/Canvas.h"
+#include "engine/canvas/EventHandlers.h"
+#include "engine/canvas/EventSystem.h"
 #include "engine/canvas/Image.h"
 #include "engine/canvas/PointerEventData.h"
 #include "engine/canvas/RectTransform.h"
@@ -10,9 +12,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/math/MathTestUtil.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/Input.h"
 #include "engine/render/Camera.h"
 #include "kit/FullScreenInputHandler.h"
 #include "kit/Instruction.h"
@@ -181,6 +185,44 @@ TEST_F(KitComponentsTest, FullScreenInputHandlerHitsEveryPointerOnTheScreenOnly)
         EXPECT_EQ(hits.size(), 3u);
         EXPECT_TRUE(Near(handler->ScreenPosition(), {540, 1170}));
     }
+    engine::Device::SetScreen(1080, 1920, 440);
+}
+
+namespace {
+struct PointerJournal : engine::Component, engine::IPointerDownHandler, engine::IPointerUpHandler, engine::IPointerClickHandler {
+    std::vector<std::string> events;
+    void OnPointerDown(engine::PointerEventData&) override { events.push_back("down"); }
+    void OnPointerUp(engine::PointerEventData&) override { events.push_back("up"); }
+    void OnPointerClick(engine::PointerEventData&) override { events.push_back("click"); }
+};
+} // namespace
+
+// The scene's event system asks the handler for each pointer: touches anywhere on the screen
+// reach the receiver's handlers, and the positions follow.
+TEST_F(KitComponentsTest, FullScreenInputHandlerHandsTheEventSystemsPointersToItsReceiver) {
+    engine::Device::SetScreen(1080, 2340, 440);
+    engine::Input::Reset();
+    engine::GameObject& receiver = scene.CreateGameObject("Receiver");
+    auto* journal = receiver.AddComponent<PointerJournal>();
+    auto* handler = scene.CreateGameObject("Input").AddComponent<Tovik::FullScreenInputHandler>();
+    handler->receiver = receiver;
+    auto tap = [&](Vector2 at) {
+        engine::Input::SetMousePosition(at);
+        engine::Input::SetMouseButton(0, true);
+        engine::Time::BeginFrame(1.0f / 60);
+        scene.Service<engine::EventSystem>().PreUpdate();
+        engine::Input::SetMouseButton(0, false);
+        engine::Time::BeginFrame(1.0f / 60);
+        scene.Service<engine::EventSystem>().PreUpdate();
+    };
+    tap({540, 1170});
+    EXPECT_EQ(journal->events, (std::vector<std::string>{"down", "up", "click"}));
+    EXPECT_TRUE(Near(handler->NormalizedScreenPosition(), {0.5f, 1.0833333f}, 1e-5f));
+    journal->events.clear();
+    tap({1080, 1170});  // off the screen's right edge
+    EXPECT_TRUE(journal->events.empty());
+    EXPECT_TRUE(Near(handler->ScreenPosition(), {540, 1170}));
+    engine::Input::Reset();
     engine::Device::SetScreen(1080, 1920, 440);
 }
 

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/render/Camera.h"
+#include "game/flow/GameData.h"
 #include "game/flow/Level.h"
 #include "game/flow/UserData.h"
 #include "game/player/AutoPlayer.h"
@@ -58,6 +60,41 @@ TEST_F(FingerPlayerTest, WrittenGoalsReplaceTheBotsRules) {
     EXPECT_FLOAT_EQ(plans[0].goal.y, 3);
     EXPECT_EQ(plans[1].body->gameObject().name, "head");
     EXPECT_FALSE(plans[1].dropOnGoal);
+}
+
+TEST_F(FingerPlayerTest, TheBotCarriesTheRagdollOverAWallThatStandsBeforeTheSpikes) {
+    // Spikes behind a wall as tall as the ragdoll: a straight drag only presses it against the
+    // wall; the bot lifts it over, inside the view, and slams it down from above.
+    ASSERT_TRUE(StartWith(R"({ "name": "Level_Scratch", "components": [{ "type": "Level" }], "children": [
+      { "name": "LevelCamera", "template": "Levels/Parts/LevelCamera" },
+      { "template": "Levels/Parts/Player", "position": [-1, 0, 0] },
+      { "template": "Levels/Parts/Stage" },
+      { "name": "Wall", "position": [1.7, 1, 0], "scale": [0.3, 2, 1], "components": [{ "type": "BoxCollider" }] },
+      { "name": "SetBreak", "position": [2.4, 0.2, 0], "scale": [0.8, 0.4, 1], "components": [{ "type": "BoxCollider" }] },
+      { "name": "TouchDeath", "components": [{ "type": "TouchDeath" }] } ] })"));
+    std::vector<AutoPlayer::Plan> plans = AutoPlayer::Plans(*Data::level);
+    ASSERT_FALSE(plans.empty());
+    for (const AutoPlayer::Plan& plan : plans) {
+        SCOPED_TRACE(plan.body->gameObject().name);
+        ASSERT_EQ(plan.via.size(), 2u) << "up and across";
+        for (engine::Vector3 point : plan.via) {
+            EXPECT_GT(point.y, 2.5f) << "clear of the wall's top with the ragdoll dangling below";
+            const engine::Vector3 seen = Data::game->mainCamera->WorldToViewportPoint(point);
+            EXPECT_TRUE(seen.x > 0 && seen.x < 1 && seen.y > 0 && seen.y < 0.9f) << "the finger stays on screen, below the HUD: " << seen;
+        }
+        EXPECT_FLOAT_EQ(plan.via[1].x, plan.goal.x) << "down onto the goal from above";
+    }
+    app->scene().CreateGameObject("AutoPlayer").AddComponent<AutoPlayer>();
+    EXPECT_GT(RunUntil([] { return Data::user->level >= 2; }, 60 * 20), 0);
+}
+
+TEST_F(FingerPlayerTest, NothingSolidBetweenMeansAStraightDrag) {
+    // The loose weight lies on the way but gives; the spikes' own collider is the goal.
+    ASSERT_TRUE(StartWith(LevelWith("Level_Scratch", R"(,
+      { "name": "SetBreak", "position": [2.4, 0.2, 0], "scale": [1.4, 0.4, 1], "components": [{ "type": "BoxCollider" }] })")));
+    std::vector<AutoPlayer::Plan> plans = AutoPlayer::Plans(*Data::level);
+    ASSERT_FALSE(plans.empty());
+    for (const AutoPlayer::Plan& plan : plans) EXPECT_TRUE(plan.via.empty()) << plan.body->gameObject().name;
 }
 
 TEST_F(FingerPlayerTest, ALevelWithoutASolutionFileIsJudgedWithTheFileItNeeds) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/app/AppOptions.h"
+#include "engine/core/FloatText.h"
 #include "game/flow/Level.h"
 #include "game/flow/MainManager.h"
 #include "game/flow/UserData.h"
@@ -84,13 +85,20 @@ TEST_P(LevelSolutionTest, TheSolutionFileClearsTheLevel) {
 
 TEST_P(LevelSolutionTest, TheAutoplayBotClearsTheLevel) {
     const TableLevel& level = GetParam();
-    ASSERT_TRUE(Start(level.path));
-    app->scene().CreateGameObject("AutoPlayer").AddComponent<AutoPlayer>();
-    ASSERT_TRUE(RunToLevel());
-    // The bot may try every pairing of body and goal before the right one.
-    EXPECT_GT(RunUntil([&] { return Data::user->level >= 2; }, 60 * 40), 0)
-        << level.path << " is not cleared by the bot; if its rules do not fit the level, add AutoPlayGoal components";
-    EXPECT_FALSE(log.Contains("no plan"));
+    // A win that hangs on the last digit of the frame time is luck, not a plan: the bot clears
+    // the level at an exact 60 Hz and at the 0.0166667 s the command lines write.
+    for (float frameTime : {1.0f / 60, 0.0166667f}) {
+        SCOPED_TRACE("frame time " + engine::FormatFloat(frameTime) + " s");
+        StartAfresh();
+        configure = [frameTime](engine::AppOptions& options) { options.fixedDt = frameTime; };
+        ASSERT_TRUE(Start(level.path));
+        app->scene().CreateGameObject("AutoPlayer").AddComponent<AutoPlayer>();
+        ASSERT_TRUE(RunToLevel());
+        // The bot may try every pairing of body and goal before the right one.
+        EXPECT_GT(RunUntil([&] { return Data::user->level >= 2; }, 60 * 40), 0)
+            << level.path << " is not cleared by the bot; if its rules do not fit the level, add AutoPlayGoal components";
+        EXPECT_FALSE(log.Contains("no plan"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLevel, LevelSolutionTest, ::testing::ValuesIn(ShippedLevels()), TestName);

@@ -54,9 +54,6 @@ void JointSolver::convertContacts(btPersistentManifold** manifolds, int count, c
         const auto* o0 = PhysicsWorld::Impl::RecordOf(m->getBody0());
         const auto* o1 = PhysicsWorld::Impl::RecordOf(m->getBody1());
         if (!o0 || !o1) continue;
-        // The velocities the contact callbacks report, before this step resolves the contact.
-        if (o0->body) o0->body->preSolveVelocity = o0->body->body->getLinearVelocity();
-        if (o1->body) o1->body->preSolveVelocity = o1->body->body->getLinearVelocity();
         const bool compound = o0->colliders.size() > 1 || o1->colliders.size() > 1;
         for (int p = m->getNumContacts() - 1; p >= 0; --p) {
             btManifoldPoint& point = m->getContactPoint(p);

@@ -14,6 +14,8 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/bullet/JointTree.h"
 #include "engine/physics/bullet/Records.h"
+#include "engine/physics/bullet/SolverGroups.h"
+#include "engine/physics/bullet/WorkerPool.h"
 
 namespace engine {
 
@@ -50,7 +52,8 @@ private:
     std::vector<JointTree::JointRows> _jointRows;
 };
 
-/// The dynamics world with a per-body angular speed cap applied before positions are integrated.
+/// The dynamics world with a per-body angular speed cap applied before positions are integrated,
+/// and islands solved in groups that the world's workers share.
 class DynamicsWorld final : public btDiscreteDynamicsWorld {
 public:
     DynamicsWorld(PhysicsWorld::Impl& impl, btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
@@ -59,9 +62,11 @@ public:
 
 protected:
     void integrateTransforms(btScalar timeStep) override;
+    void solveConstraints(btContactSolverInfo& info) override;
 
 private:
     PhysicsWorld::Impl& _impl;
+    SolverGroups _groups;
 };
 
 /// Contact and trigger pairs of the last two steps, and the callbacks between them.
@@ -125,6 +130,10 @@ struct PhysicsWorld::Impl {
     bool gravityApplied = false;
     bool stepping = false;
     float lastStep = 0.02f;
+    /// Threads that solve islands (the stepping thread among them) and a solver for each beyond the first.
+    std::unique_ptr<WorkerPool> workers;
+    std::vector<std::unique_ptr<JointSolver>> workerSolvers;
+    std::vector<const SolverGroups::Group*> parallelGroups;
     /// Solvers stepped with the rigid bodies, in registration order.
     std::vector<PhysicsStepHook*> stepHooks;
     std::vector<std::pair<Joint*, ObjectId>> brokenJoints;  ///< this step's, with breakValues
@@ -177,6 +186,9 @@ struct PhysicsWorld::Impl {
     void SendJointBreaks();
     void SortWriteOrder();
     void ClampAngularVelocities();
+    /// Solves this step's groups, over the workers when Physics::solverThreads asks for more than one.
+    void SolveGroups(SolverGroups& groups, const btContactSolverInfo& info);
+    JointSolver& SolverOf(int worker) { return worker == 0 ? solver : *workerSolvers[size_t(worker) - 1]; }
     static int DepthOf(const Transform& t);
     /// The centre-of-mass frame of a body's Transform placement.
     btTransform BodyFrame(const BodyRecord& b) const;

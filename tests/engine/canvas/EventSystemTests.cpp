@@ -1,5 +1,6 @@
 #include "CanvasFixture.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "engine/canvas/EventHandlers.h"
 #include "engine/canvas/EventSystem.h"
 #include "engine/canvas/PointerEventData.h"
+#include "engine/canvas/PointerRaycaster.h"
 
 using namespace canvas_test;
 
@@ -38,6 +40,21 @@ struct ButtonLike : Component, IPointerDownHandler, IPointerUpHandler, IPointerC
 };
 
 using Events = std::vector<std::string>;
+
+/// Reports one hit on `target` at `distance` for every pointer.
+struct FixedRaycaster : PointerRaycaster {
+    Ref<GameObject> target;
+    float distance = 1;
+    void Raycast(const PointerEventData& e, std::vector<RaycastResult>& out) override {
+        RaycastResult hit;
+        hit.gameObject = target;
+        hit.screenPosition = e.position;
+        hit.module = this;
+        hit.distance = distance;
+        hit.index = int(out.size());
+        out.push_back(hit);
+    }
+};
 
 /// A full-screen touch area (like the game's input catcher) with a button on top of it at (540, 960).
 class EventRoutingTest : public CanvasFixture {
@@ -216,4 +233,39 @@ TEST_F(EventRoutingTest, HigherSortingOrderCanvasTakesPressesFirst) {
     popup->sortingOrder = -1;
     Tap({540, 960});
     EXPECT_EQ(Journal().front(), "Button down");
+}
+
+TEST_F(EventRoutingTest, RaycastersTakeThePointersNoGraphicTakesNearestFirst) {
+    background->raycastTarget = false;
+    auto raycaster = [&](const char* name, float distance) {
+        GameObject& target = scene.CreateGameObject(std::string(name) + "Target");
+        target.AddComponent<Recorder>();
+        auto* r = scene.CreateGameObject(name).AddComponent<FixedRaycaster>();
+        r->target = &target;
+        r->distance = distance;
+        return r;
+    };
+    FixedRaycaster* far = raycaster("Far", 5);
+    FixedRaycaster* near = raycaster("Near", 2);
+
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        Vector2 at;
+        Events expected;
+    };
+    const Step steps[] = {
+        {"a graphic still wins", [] {}, {540, 960}, {"Button down", "Button up", "Button click"}},
+        {"the nearest raycaster hit", [] {}, {100, 100}, {"NearTarget down", "NearTarget up", "NearTarget click"}},
+        {"a disabled raycaster is not asked", [&] { near->SetEnabled(false); }, {100, 100},
+         {"FarTarget down", "FarTarget up", "FarTarget click"}},
+        {"a destroyed one neither", [&] { Object::DestroyImmediate(&far->gameObject()); }, {100, 100}, {}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        Journal().clear();
+        step.change();
+        Tap(step.at);
+        EXPECT_EQ(Journal(), step.expected);
+    }
 }

@@ -120,6 +120,46 @@ TEST_F(ParticleTest, ThrownParticlesDoNotTunnelThroughAWall) {
     EXPECT_GT(furthest, 2.3f);  // it did reach the wall
 }
 
+TEST_F(ParticleTest, AFastBodyPartSweepsAHangingRopeAlongInsteadOfPassingThrough) {
+    // A forearm-thin capsule (and a fist-sized ball) at 40 m/s crosses a hanging rope in about
+    // one substep: seen from the body the particles jump past it unless the test is continuous.
+    // Thrown (a dynamic body) or moved by a hand (kinematic, MovePosition every step).
+    struct Case {
+        const char* name;
+        bool capsule, kinematic;
+    } cases[] = {{"thrown capsule", true, false}, {"thrown sphere", false, false}, {"moved capsule", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ParticleRope& rope = HangingRope({0, 2, 0}, {0, 0.4f, 0}, 24);
+        GameObject& arm = Child("Arm", {-1.5f, 1.2f, 0});
+        if (c.capsule) {
+            auto* capsule = arm.AddComponent<CapsuleCollider>();
+            capsule->radius = 0.045f;
+            capsule->height = 1;
+            capsule->direction = 2;  // across the rope's swing
+        } else {
+            arm.AddComponent<SphereCollider>()->radius = 0.06f;
+        }
+        arm.AddComponent<ParticleCollider>();
+        auto* body = arm.AddComponent<Rigidbody>();
+        body->mass = 3;
+        body->useGravity = false;
+        body->isKinematic = c.kinematic;
+        Step(1);
+        if (!c.kinematic) body->SetVelocity({40, 0, 0});
+        float furthest = 0;
+        for (int i = 1; i <= 4; ++i) {
+            if (c.kinematic) body->MovePosition({-1.5f + 0.8f * float(i), 1.2f, 0});
+            Step(1);
+            for (int p = 0; p < 24; ++p) furthest = std::max(furthest, Particle(rope, p).x);
+        }
+        EXPECT_GT(furthest, 0.5f) << "the rope was not carried along";
+        arm.SetActive(false);
+        rope.gameObject().SetActive(false);
+        Step(1);
+    }
+}
+
 TEST_F(ParticleTest, BadRopesAndAttachmentsAreLeftOutNamingTheField) {
     struct Case {
         const char* field;

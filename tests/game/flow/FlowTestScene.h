@@ -146,7 +146,7 @@ protected:
         scene.FlushDestroys();
     }
 
-    LevelUi* levelUi() const { return Data::level ? Data::level->ui.get() : nullptr; }
+    LevelUi* levelUi() const { return Data::level ? dynamic_cast<LevelUi*>(Data::level->ui.get()) : nullptr; }
 };
 
 } // namespace flow_test
