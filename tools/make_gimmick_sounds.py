@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the sound effects of the explosive, weapon, mover, rope and soft-body gimmicks
-(assets/Sounds/explosion_*, shot_*, mover_*, rope_*, soft_*.wav) with the synthesis helpers of make_sounds.py. Deterministic (fixed seeds).
+"""Writes the sound effects of the explosive, weapon, mover, rope, soft-body, hazard and motion gimmicks
+(assets/Sounds/explosion_*, shot_*, mover_*, rope_*, soft_*, hazard_*, motion_*.wav) with the synthesis helpers of make_sounds.py. Deterministic (fixed seeds).
     python3 tools/make_gimmick_sounds.py [output_dir]
 """
 import math
@@ -122,6 +122,39 @@ def clunk(rng):
             for i in range(len(n))]
 
 
+def fizz(rng):
+    # A bright hiss with bubbles popping in it, fading as the pressure goes.
+    n = noise(rng, 0.9)
+    high = [x - y for x, y in zip(n, lowpass(n, 0.35))]
+    out = []
+    for i, x in enumerate(high):
+        t = i / RATE
+        v = 0.7 * x * min(1.0, t / 0.02) * math.exp(-t / 0.6)
+        if rng.random() < 0.004:
+            v += rng.uniform(-0.6, 0.6)
+        out.append(v)
+    return out
+
+
+def sizzle(rng):
+    # Hot metal on skin: a crackling hiss.
+    n = noise(rng, 0.6)
+    high = [x - y for x, y in zip(n, lowpass(n, 0.25))]
+    return [0.6 * x * env(i / RATE, 0.005, 0.25) * (1.6 if rng.random() < 0.03 else 1.0) for i, x in enumerate(high)]
+
+
+def roar(rng):
+    # A growl: a low buzzing tone that rises and falls, with breath under it.
+    n = lowpass(noise(rng, 0.8), 0.15)
+    out = []
+    for i in range(len(n)):
+        t = i / RATE
+        f = 90 + 40 * math.sin(math.pi * t / 0.8)
+        buzz = ((f * t) % 1.0) * 2 - 1
+        out.append((0.5 * buzz * (1 + 0.4 * math.sin(2 * math.pi * 23 * t)) + 0.4 * n[i]) * min(1.0, t / 0.08) * math.exp(-max(0.0, t - 0.45) / 0.12))
+    return lowpass(out, 0.3)
+
+
 def rope_tear(rng):
     # A rope snapping: a hard crack, then fibres letting go one after another.
     n = noise(rng, 0.45)
@@ -177,6 +210,7 @@ SOUNDS = {
     "shot_cannon": cannon, "shot_turret": turret, "shot_turret_beep": beep, "shot_minigun": minigun,
     "shot_rocket": rocket, "shot_launch": launch, "shot_impact": impact,
     "mover_button": clunk,
+    "hazard_fizz": fizz, "hazard_sizzle": sizzle, "motion_roar": roar,
     "rope_tear": rope_tear, "rope_creak": rope_creak, "soft_squish": soft_squish, "soft_hit": soft_hit,
 }
 

@@ -48,7 +48,7 @@ public:
 
 private:
     struct DistanceConstraint* Element(int e) const;
-    int _firstElement = -1;
+    mutable int _firstElement = -1;  ///< index of element 0 in the solver's constraints, as last seen
     int _elements = 0;
 };
 

@@ -160,7 +160,21 @@ bool CutRing(const std::vector<GridPoint2>& points, std::vector<int> ring, std::
                 second.insert(second.end(), ring.begin(), ring.begin() + std::ptrdiff_t(i) + 1);
                 return CutRing(points, std::move(first), triangles) && CutRing(points, std::move(second), triangles);
             }
-        return false;
+        // Neither: the clipper's rounding has left a ring that crosses itself by a grid step or two.
+        // The convex corner with the smallest triangle goes anyway; the area check after the cut
+        // says whether that did any harm.
+        size_t best = n;
+        Wide smallest = 0;
+        for (size_t b = 0; b < n; ++b) {
+            const Wide turn = Cross(at(b + n - 1), at(b), at(b + 1));
+            if (turn > 0 && (best == n || turn < smallest)) {
+                best = b;
+                smallest = turn;
+            }
+        }
+        if (best == n) return false;
+        triangles.insert(triangles.end(), {ring[(best + n - 1) % n], ring[best], ring[(best + 1) % n]});
+        ring.erase(ring.begin() + std::ptrdiff_t(best));
     }
 }
 
@@ -211,13 +225,16 @@ bool TriangulatePolygon(const std::vector<GridPoint2>& outline, const std::vecto
     }
     const size_t before = triangles.size();
     bool cut = CutRing(points, merger.ring, triangles) && triangles.size() > before;
-    // The grid makes areas exact: triangles that overlap or leave a gap cannot add up to the
+    // The grid makes areas exact: triangles that overlap or leave a gap do not add up to the
     // polygon's area, so a cut that went wrong is caught here rather than drawn.
     Wide expected = RingArea2(outline), got = 0;
     for (const std::vector<GridPoint2>& hole : holes) expected += RingArea2(hole);
     for (size_t t = before; cut && t + 2 < triangles.size(); t += 3)
         got += Cross(points[size_t(triangles[t])], points[size_t(triangles[t + 1])], points[size_t(triangles[t + 2])]);
-    if (!cut || got != expected) {
+    // A ring that crossed itself by a rounding step may be off by slivers; more than a
+    // thousandth of the polygon means a cut went wrong.
+    const Wide mismatch = got > expected ? got - expected : expected - got;
+    if (!cut || mismatch * 1000 > expected) {
         triangles.resize(before);
         return fail("the polygon could not be cut into triangles");
     }

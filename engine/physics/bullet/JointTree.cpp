@@ -316,9 +316,16 @@ void JointTree::Solve(btAlignedObjectArray<btSolverBody>& bodies, btConstraintAr
             ++u;
         }
         const float sign = n.negate ? 1.0f : -1.0f;  // -σ
+        // One side is nearly always a body's six unknowns: fixing it lets the loops unroll.
         if (six && ps == 6) {
             Forward<6, 6>(n.d, n.inverseDiagonal, g);
             AddGram<6, 6>(g, sign, p.d);
+        } else if (ps == 6) {
+            Forward<0, 6>(n.d, n.inverseDiagonal, g, s);
+            AddGram<0, 6>(g, sign, p.d, s);
+        } else if (six) {
+            Forward<6, 0>(n.d, n.inverseDiagonal, g, 6, ps);
+            AddGram<6, 0>(g, sign, p.d, 6, ps);
         } else {
             Forward<0, 0>(n.d, n.inverseDiagonal, g, s, ps);
             AddGram<0, 0>(g, sign, p.d, s, ps);

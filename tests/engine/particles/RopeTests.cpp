@@ -60,6 +60,22 @@ TEST_F(ParticleTest, ARopeTearsAtItsResistanceAndNotBelow) {
     EXPECT_EQ(solver->tearCount(), 1);
 }
 
+TEST_F(ParticleTest, ARopeKeepsItsOwnElementsWhenAnActorBeforeItGoes) {
+    ParticleRope& first = HangingRope({0, 5, 0}, {0, 3, 0}, 10);
+    ParticleRope& second = HangingRope({3, 5, 0}, {3, 3, 0}, 8, 500);
+    Step(2);
+    second.Tear(5);
+    second.SetTearResistance(2, 77);
+    ASSERT_TRUE(second.IsTorn(5));
+    first.gameObject().SetActive(false);  // its particles and constraints go; the second's move down
+    Step(2);
+    EXPECT_EQ(second.firstParticle(), 0);
+    for (int e = 0; e < second.elementCount(); ++e) EXPECT_EQ(second.IsTorn(e), e == 5) << e;
+    EXPECT_EQ(second.GetTearResistance(2), 77);
+    EXPECT_EQ(second.GetTearResistance(3), 500);
+    EXPECT_GT(second.PeakElementForce(), 0);  // the upper piece still carries its own weight
+}
+
 TEST_F(ParticleTest, AnAttachmentBreaksAtItsThresholdAndItsThresholdCanChange) {
     ParticleRope& rope = HangingRope({0, 5, 0}, {0, 3, 0}, 12);
     Rigidbody& ball = Ball({0, 2.7f, 0}, 0.3f, 2);
