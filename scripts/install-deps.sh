@@ -8,7 +8,7 @@ packages=(
   libfreetype-dev libfontconfig-dev fonts-wqy-microhei libstb-dev
   libopenal-dev libsndfile1-dev libsqlite3-dev sqlite3 libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev libode-dev
-  libegl-dev libegl-mesa0 libgl1-mesa-dri libgles2 xvfb xauth libimgui-dev python3
+  libegl-dev libegl-mesa0 libgl1-mesa-dri libgles2 xvfb xauth libimgui-dev libpolyclipping-dev python3
 )
 
 # `install-deps.sh fuzz`: also the compiler of the fuzzing build (make fuzz).

@@ -120,12 +120,42 @@ bool CollideParticle(const ParticleColliderShape& s, Vector3 p, float r, Particl
     return false;
 }
 
-bool SweepParticle(const ParticleColliderShape& s, Vector3 from, Vector3 to, float r, float& t, Vector3& normal) {
-    if (s.kind != ParticleColliderShape::Kind::Box) return false;
-    const Quaternion inv = Quaternion::Inverse(s.rotation);
-    Vector3 a = inv * (from - s.position), b = inv * (to - s.position);
-    Vector3 h = s.halfExtents + Vector3{r, r, r};
-    Vector3 d = b - a;
+namespace {
+
+/// Where the segment a + d·t (t in 0..1) first enters the sphere of radius `R` about `c`.
+bool EnterSphere(Vector3 a, Vector3 d, Vector3 c, float R, float& t) {
+    const Vector3 o = a - c;
+    const float A = Vector3::Dot(d, d), B = Vector3::Dot(o, d), C = Vector3::Dot(o, o) - R * R;
+    const float disc = B * B - A * C;
+    if (A <= 0 || disc < 0) return false;
+    const float enter = (-B - std::sqrt(disc)) / A;
+    if (enter < 0 || enter > 1) return false;
+    t = enter;
+    return true;
+}
+
+/// The same for a capsule of radius `R` along unit `axis` with end-cap centres at ±halfHeight.
+bool EnterCapsule(Vector3 a, Vector3 d, Vector3 axis, float halfHeight, float R, float& t) {
+    bool hit = false;
+    float best = 2;
+    // The side: the segment projected across the axis against a circle.
+    const Vector3 ap = a - axis * Vector3::Dot(a, axis), dp = d - axis * Vector3::Dot(d, axis);
+    const float A = Vector3::Dot(dp, dp), B = Vector3::Dot(ap, dp), C = Vector3::Dot(ap, ap) - R * R;
+    if (A > 1e-12f && B * B - A * C >= 0) {
+        const float enter = (-B - std::sqrt(B * B - A * C)) / A;
+        const float along = Vector3::Dot(a + d * enter, axis);
+        if (enter >= 0 && enter <= 1 && std::abs(along) <= halfHeight) hit = true, best = enter;
+    }
+    for (float end : {-halfHeight, halfHeight}) {
+        float cap;
+        if (EnterSphere(a, d, axis * end, R, cap) && cap < best) hit = true, best = cap;
+    }
+    if (hit) t = best;
+    return hit;
+}
+
+/// The same for a box of half size `h` about the origin; `normal` is the face it came through.
+bool EnterBox(Vector3 a, Vector3 d, Vector3 h, float& t, Vector3& normal) {
     float enter = 0, exit = 1;
     int enterAxis = -1;
     for (int axis = 0; axis < 3; ++axis) {
@@ -142,11 +172,47 @@ bool SweepParticle(const ParticleColliderShape& s, Vector3 from, Vector3 to, flo
         exit = std::min(exit, t1);
         if (enter > exit) return false;
     }
-    if (enterAxis < 0) return false;  // started inside: the overlap test handles it
-    Vector3 n{};
-    n[enterAxis] = d[enterAxis] > 0 ? -1.0f : 1.0f;
-    normal = s.rotation * n;
+    if (enterAxis < 0) return false;  // started inside
+    normal = Vector3{};
+    normal[enterAxis] = d[enterAxis] > 0 ? -1.0f : 1.0f;
     t = enter;
+    return true;
+}
+
+} // namespace
+
+bool SweepParticle(const ParticleColliderShape& s, Vector3 from, Vector3 to, float r, Vector3& stop) {
+    if (s.kind == ParticleColliderShape::Kind::Mesh) return false;
+    // The path in the shape's own frame: from its previous pose to its current one.
+    const bool still = s.axisAligned && s.position == s.previousPosition;
+    const Vector3 a = still ? from - s.position : Quaternion::Inverse(s.previousRotation) * (from - s.previousPosition);
+    const Vector3 b = still ? to - s.position : Quaternion::Inverse(s.rotation) * (to - s.position);
+    const Vector3 d = b - a;
+    if (d.sqrMagnitude() <= r * r) return false;
+    const float R = s.radius + r;
+    float t = 0;
+    Vector3 normal;
+    switch (s.kind) {
+    case ParticleColliderShape::Kind::Box:
+        if (!EnterBox(a, d, s.halfExtents + Vector3{r, r, r}, t, normal)) return false;
+        break;
+    case ParticleColliderShape::Kind::Sphere:
+        if (a.sqrMagnitude() <= R * R || !EnterSphere(a, d, {}, R, t)) return false;
+        normal = (a + d * t) / R;
+        break;
+    case ParticleColliderShape::Kind::Capsule: {
+        Vector3 axis{};
+        axis[s.axis] = 1;
+        const float along = std::clamp(Vector3::Dot(a, axis), -s.halfHeight, s.halfHeight);
+        if ((a - axis * along).sqrMagnitude() <= R * R || !EnterCapsule(a, d, axis, s.halfHeight, R, t)) return false;
+        const Vector3 hit = a + d * t;
+        normal = (hit - axis * std::clamp(Vector3::Dot(hit, axis), -s.halfHeight, s.halfHeight)) / R;
+        break;
+    }
+    case ParticleColliderShape::Kind::Mesh: return false;
+    }
+    const Vector3 local = a + d * t + normal * 1e-4f;
+    stop = still ? s.position + local : s.position + s.rotation * local;
     return true;
 }
 

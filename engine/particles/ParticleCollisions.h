@@ -31,7 +31,6 @@ struct ParticleColliderShape {
     Vector3 position, previousPosition;
     Quaternion rotation, previousRotation;
     bool axisAligned = false;   ///< rotation is the identity (most static boxes): no turning needed
-    Vector3 sweptMin, sweptMax; ///< world box over the whole step
 };
 
 /// Where a particle of radius `r` at world point `p` meets a shape: `depth` > 0 when it overlaps,
@@ -43,9 +42,12 @@ struct ParticleContact {
 
 /// The contact of a particle with a shape at its current pose; false when apart.
 bool CollideParticle(const ParticleColliderShape& shape, Vector3 p, float r, ParticleContact& contact);
-/// For boxes: where the path from `from` to `to` first enters the shape grown by `r`, as a share
-/// 0..1 of the path; false when the path misses or starts inside.
-bool SweepParticle(const ParticleColliderShape& shape, Vector3 from, Vector3 to, float r, float& t, Vector3& normal);
+/// Continuous test of a particle of radius `r` that moved from `from` to `to` while the shape
+/// moved from its previous pose to its current one (boxes, spheres, capsules): when the path,
+/// seen from the shape, enters it, `stop` is where it met the surface, at the shape's current
+/// pose. False when the path misses, starts inside (the overlap test handles that) or moved less
+/// than `r` relative to the shape (it cannot have passed through).
+bool SweepParticle(const ParticleColliderShape& shape, Vector3 from, Vector3 to, float r, Vector3& stop);
 /// Grows [min, max] by the shape's world box at its current pose.
 void GrowByShapeBounds(const ParticleColliderShape& shape, Vector3& min, Vector3& max);
 

@@ -75,6 +75,7 @@ void ParticleSolver::State::RemoveActorAt(int a) {
         if (c.spansB >= 0) c.spansB = remap[size_t(c.spansB)];
     }
     distances = std::move(kept);
+    topologyDirty = true;
     std::erase_if(clusters, [&](const ShapeCluster& c) { return c.first == first && count > 0; });
     for (ShapeCluster& c : clusters) shiftParticle(c.first);
     std::erase_if(pins, [&](const ParticlePin& p) { return p.particle >= first && p.particle < first + count; });
@@ -132,6 +133,7 @@ void ParticleSolver::RemoveAttachment(ParticleAttachment& attachment) {
     std::erase_if(st.pendingAttachments, same);
     std::erase_if(st.attachments, same);
     std::erase_if(st.pins, [&](const ParticlePin& p) { return p.owner.id() == attachment.instanceId(); });
+    st.topologyDirty = true;
     attachment._registered = nullptr;
 }
 
@@ -147,6 +149,7 @@ void ParticleSolver::Build() {
         if (!actor || st.ActorIndex(actor) >= 0) continue;
         st.actors.push_back({actor, ref, int(st.x.size()), 0});
         const int index = int(st.actors.size()) - 1;
+        st.topologyDirty = true;
         if (actor->BuildInto(*this, index)) {
             actor->_built = this;
         } else {
@@ -205,6 +208,7 @@ void ParticleSolver::Build() {
         pin.startTarget = pin.endTarget = p;
         a->_broken = false;
         st.pins.push_back(pin);
+        st.topologyDirty = true;
         st.attachments.push_back(ref);
     }
 }

@@ -6,6 +6,7 @@
 #include "engine/core/Quaternion.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Vector3.h"
+#include "engine/particles/ParticleBroadphase.h"
 #include "engine/particles/ParticleCollisions.h"
 #include "engine/particles/ParticleSolver.h"
 
@@ -29,6 +30,16 @@ struct DistanceConstraint {
     bool torn = false;
     float forceSum = 0;         ///< N, summed over this step's substeps
     float lastForce = 0;        ///< N, the mean of the last step
+};
+
+/// A distance constraint as the substeps solve it: the ones that still hold, packed in the order
+/// of State::distances, so that the hot loop reads 20 bytes per link and no flags.
+struct DistanceLink {
+    int i = 0, j = 0;
+    float rest = 0;
+    float compliance = 0;
+    bool pushOnly = false;      ///< bend links only push apart
+    int constraint = 0;         ///< index in State::distances
 };
 
 /// Pulls a cluster's particles toward the best rigid fit of their rest shape.
@@ -102,7 +113,12 @@ struct ParticleSolver::State {
     std::vector<DistanceConstraint> distances;
     std::vector<ShapeCluster> clusters;
     std::vector<ParticlePin> pins;
-    std::vector<RopeTether> tethers;        ///< rebuilt every step from the pins
+    std::vector<RopeTether> tethers;        ///< from the pins, rebuilt when they or the bodies change
+    std::vector<DistanceLink> links;        ///< the distances that hold, rebuilt when `topologyDirty`
+    std::vector<float> linkForce;           ///< per link, N summed over this step's substeps
+    /// Set when constraints or pins are added, removed or torn: links and tethers are rebuilt.
+    bool topologyDirty = true;
+    std::vector<int> tetherSignature;       ///< per pin, the proxy that moves it and whether it gives
 
     // ---- actors ----
     struct ActorEntry {
@@ -118,10 +134,15 @@ struct ParticleSolver::State {
     // ---- this step ----
     std::vector<ParticleBodyProxy> proxies;
     std::vector<ParticleColliderShape> colliders;
+    std::vector<ParticleBox> colliderBounds;  ///< per collider, its world box over the whole step
+    ParticleBroadphase broadphase;
     std::vector<int> chunkCandidates;       ///< per chunk: collider indices, laid out by chunkStart
     std::vector<int> chunkStart;            ///< chunks of kChunk particles; size chunks + 1
     bool collidersMirrored = false;
     static constexpr int kChunk = 16;
+    std::vector<Vector3> pinTarget;         ///< per pin, where it holds its particle this substep
+    std::vector<Vector3> offsetAtStart, turnAtStart;  ///< per proxy, at the start of the substep
+    std::vector<float> tetherLoad;          ///< per distance: load of tethers starting minus ending there
 
     std::vector<int> worstElement;          ///< per actor, scratch of the tear check
     // Scratch of BuildTethers, kept to spare allocations.
@@ -129,6 +150,7 @@ struct ParticleSolver::State {
     std::vector<std::pair<int, int>> scratchAnchors;
     std::vector<float> scratchLength;
     std::vector<int> scratchBroken;
+    std::vector<int> scratchSignature;
     std::vector<TearEvent> tears;
     std::vector<BreakEvent> breaks;
     bool nanLogged = false;

@@ -1,6 +1,6 @@
-// One step of the particle solver: the bodies' paths and the colliders for the step, then
-// substeps of integration, constraints (stretch and bend, shape matching, attachments) and
-// collisions, then tearing, breaking, plasticity and the pushes handed back to the bodies.
+// One step of the particle solver: the bodies' paths and the colliders for the step, the packed
+// constraints and the broadphase, then the substeps (their kernels are in ParticleSubsteps.cpp),
+// then tearing, breaking, plasticity and the pushes handed back to the bodies.
 #include <algorithm>
 #include <cmath>
 
@@ -13,6 +13,7 @@
 #include "engine/particles/ParticleCollider.h"
 #include "engine/particles/ParticleSolver.h"
 #include "engine/particles/ParticleState.h"
+#include "engine/particles/ParticleSubsteps.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
@@ -24,15 +25,6 @@ namespace engine {
 
 namespace {
 
-bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
-/// The rotation of rotation vector `w` (rad).
-Quaternion FromRotationVector(Vector3 w) {
-    float angle = w.magnitude();
-    if (angle < 1e-9f) return Quaternion::identity;
-    Vector3 axis = w / angle * std::sin(angle * 0.5f);
-    return Quaternion{axis.x, axis.y, axis.z, std::cos(angle * 0.5f)};
-}
 
 Vector3 AbsScale(Vector3 s) { return {std::abs(s.x), std::abs(s.y), std::abs(s.z)}; }
 
@@ -104,6 +96,16 @@ void ParticleBodyProxy::Push(Vector3 p, Vector3 r) {
 
 void ParticleSolver::BuildTethers() {
     State& st = *_state;
+    // Tethers change with the pins, the tears and which bodies give; otherwise last step's stand.
+    std::vector<int>& signature = st.scratchSignature;
+    signature.clear();
+    for (const ParticlePin& pin : st.pins)
+        signature.push_back(pin.proxy < 0 ? -1 : pin.proxy * 2 + (st.proxies[size_t(pin.proxy)].dynamic ? 1 : 0));
+    if (!st.topologyDirty && signature == st.tetherSignature) {
+        for (RopeTether& t : st.tethers) t.forceSum = 0;
+        return;
+    }
+    std::swap(st.tetherSignature, signature);
     st.tethers.clear();
     if (st.pins.empty()) return;
     // Per actor: its structural constraints by element.
@@ -206,6 +208,7 @@ void ParticleSolver::PrepareStep(const RigidBodyAccess* bodies) {
         for (const Ref<ParticleCollider>& ref : registry->colliders) {
             ParticleCollider* pc = ref.get();
             if (!pc || !pc->isActiveAndEnabled()) continue;
+            found.clear();  // GetComponents appends
             pc->gameObject().GetComponents<Collider>(found);
             for (Collider* collider : found) {
                 if (!collider->enabled() || collider->isTrigger) continue;
@@ -213,7 +216,7 @@ void ParticleSolver::PrepareStep(const RigidBodyAccess* bodies) {
                 if (!MirrorShape(*collider, shape)) continue;
                 if (Rigidbody* body = collider->attachedRigidbody()) {
                     shape.proxy = st.ProxyOf(*body, bodies);
-                shape.axisAligned = false;
+                    shape.axisAligned = false;
                     const ParticleBodyProxy& proxy = st.proxies[size_t(shape.proxy)];
                     const Quaternion inv = Quaternion::Inverse(proxy.start.rotation);
                     shape.localPosition = inv * (shape.position - proxy.start.centerOfMass);
@@ -226,21 +229,142 @@ void ParticleSolver::PrepareStep(const RigidBodyAccess* bodies) {
     st.collidersMirrored = true;
 }
 
+namespace {
+
+/// The packed links of the distances that still hold. Actors share no distance constraints, so
+/// the links of a few actors are interleaved: each actor's own links keep their order (the result
+/// is the same), while the processor works on several independent chains at once instead of
+/// waiting on each link's particles from the one before.
+void PackLinks(ParticleSolver::State& st) {
+    constexpr size_t kInterleave = 8;
+    std::vector<std::vector<DistanceLink>> perActor(st.actors.size());
+    for (size_t c = 0; c < st.distances.size(); ++c) {
+        const DistanceConstraint& d = st.distances[c];
+        if (d.torn) continue;
+        if (d.element < 0 && (st.distances[size_t(d.spansA)].torn || st.distances[size_t(d.spansB)].torn)) continue;
+        perActor[size_t(d.actor)].push_back({d.i, d.j, d.rest, d.compliance, d.element < 0, int(c)});
+    }
+    st.links.clear();
+    for (size_t group = 0; group < perActor.size(); group += kInterleave) {
+        const size_t end = std::min(perActor.size(), group + kInterleave);
+        size_t longest = 0;
+        for (size_t a = group; a < end; ++a) longest = std::max(longest, perActor[a].size());
+        for (size_t q = 0; q < longest; ++q)
+            for (size_t a = group; a < end; ++a)
+                if (q < perActor[a].size()) st.links.push_back(perActor[a][q]);
+    }
+    st.linkForce.assign(st.links.size(), 0);
+}
+
+/// Each collider's world box over the whole step, and the broadphase over them.
+void BoundColliders(ParticleSolver::State& st) {
+    st.colliderBounds.resize(st.colliders.size());
+    for (size_t k = 0; k < st.colliders.size(); ++k) {
+        ParticleColliderShape& c = st.colliders[k];
+        ParticleBox& box = st.colliderBounds[k];
+        box.min = Vector3::positiveInfinity;
+        box.max = Vector3::negativeInfinity;
+        if (c.proxy < 0) {
+            GrowByShapeBounds(c, box.min, box.max);
+            continue;
+        }
+        const ParticleBodyProxy& p = st.proxies[size_t(c.proxy)];
+        for (const RigidBodyState* s : {&p.start, &p.end}) {
+            c.position = s->centerOfMass + s->rotation * c.localPosition;
+            c.rotation = s->rotation * c.localRotation;
+            GrowByShapeBounds(c, box.min, box.max);
+        }
+        box.min -= Vector3::one * 0.05f;  // room for the pushes of this step
+        box.max += Vector3::one * 0.05f;
+        c.position = c.previousPosition = p.start.centerOfMass + p.start.rotation * c.localPosition;
+        c.rotation = c.previousRotation = p.start.rotation * c.localRotation;
+    }
+    st.broadphase.Build(st.colliderBounds);
+}
+
+/// Candidate colliders per chunk of particles, from where the chunk can get to this step.
+void GatherCandidates(ParticleSolver::State& st, float dt, Vector3 g, float maxSpeed) {
+    using State = ParticleSolver::State;
+    const size_t count = st.x.size();
+    const size_t chunks = (count + State::kChunk - 1) / State::kChunk;
+    st.chunkStart.assign(chunks + 1, 0);
+    st.chunkCandidates.clear();
+    if (st.colliders.empty()) return;
+    // External forces and pins can pull a chunk further than its velocity says.
+    const float slack = 0.1f + maxSpeed * dt * 0.25f;
+    for (size_t c = 0; c < chunks; ++c) {
+        st.chunkStart[c] = int(st.chunkCandidates.size());
+        ParticleBox box{Vector3::positiveInfinity, Vector3::negativeInfinity};
+        float reach = 0;
+        const size_t end = std::min(count, (c + 1) * State::kChunk);
+        for (size_t i = c * State::kChunk; i < end; ++i) {
+            const Vector3 to = st.x[i] + st.v[i] * dt + g * (dt * dt);
+            box.min = Vector3::Min(box.min, Vector3::Min(st.x[i], to));
+            box.max = Vector3::Max(box.max, Vector3::Max(st.x[i], to));
+            reach = std::max(reach, st.radius[i]);
+        }
+        reach += slack;
+        box.min -= Vector3::one * reach;
+        box.max += Vector3::one * reach;
+        st.broadphase.Query(box, st.chunkCandidates);
+    }
+    st.chunkStart[chunks] = int(st.chunkCandidates.size());
+}
+
+/// Bodies, colliders and pin targets at the end of substep `s`, with what the particles pushed so far.
+void MoveBodies(ParticleSolver::State& st, const Substep& s) {
+    for (size_t b = 0; b < st.proxies.size(); ++b) {
+        ParticleBodyProxy& p = st.proxies[b];
+        p.previousCom = p.com;
+        p.previousRotation = p.rotation;
+        st.offsetAtStart[b] = p.offset;
+        st.turnAtStart[b] = p.turn;
+        p.offset += p.offsetVelocity * s.h;
+        p.turn += p.turnVelocity * s.h;
+        p.com = Vector3::Lerp(p.start.centerOfMass, p.end.centerOfMass, s.along) + p.offset;
+        p.rotation = FromRotationVector(p.turn) * Quaternion::Slerp(p.start.rotation, p.end.rotation, s.along);
+    }
+    for (ParticleColliderShape& c : st.colliders) {
+        if (c.proxy < 0) continue;
+        const ParticleBodyProxy& p = st.proxies[size_t(c.proxy)];
+        c.previousPosition = c.position;
+        c.previousRotation = c.rotation;
+        c.position = p.Point(c.localPosition);
+        c.rotation = p.rotation * c.localRotation;
+        c.axisAligned = false;
+    }
+    st.pinTarget.resize(st.pins.size());
+    for (size_t i = 0; i < st.pins.size(); ++i) {
+        const ParticlePin& pin = st.pins[i];
+        st.pinTarget[i] = pin.proxy >= 0 ? st.proxies[size_t(pin.proxy)].Point(pin.local)
+                                         : Vector3::Lerp(pin.startTarget, pin.endTarget, s.along);
+    }
+}
+
+} // namespace
+
 void ParticleSolver::Simulate(RigidBodyAccess* bodies, float dt) {
     State& st = *_state;
     if (dt <= 0) return;
     if (!st.collidersMirrored) PrepareStep(bodies);
     st.collidersMirrored = false;
     const int n = std::max(1, substeps);
-    const float h = dt / float(n);
     const Vector3 g = useWorldGravity ? Physics::gravity : gravity;
-    const size_t count = st.x.size();
 
     // The bodies' paths over the step.
     for (ParticleBodyProxy& proxy : st.proxies) {
         Rigidbody* body = proxy.body.get();
         if (bodies && body && proxy.valid && bodies->Read(*body, proxy.end)) {
             proxy.dynamic = proxy.end.inverseMass > 0;
+            // A kinematic body moved with MovePosition is already at its target when the step
+            // starts; the velocity Bullet gave it for the move says where it came from.
+            if (!proxy.dynamic && proxy.start.centerOfMass == proxy.end.centerOfMass && proxy.start.rotation == proxy.end.rotation &&
+                (proxy.end.velocity.sqrMagnitude() > 0 || proxy.end.angularVelocity.sqrMagnitude() > 0)) {
+                proxy.start.centerOfMass = proxy.end.centerOfMass - proxy.end.velocity * dt;
+                proxy.start.rotation = FromRotationVector(proxy.end.angularVelocity * -dt) * proxy.end.rotation;
+                proxy.com = proxy.previousCom = proxy.start.centerOfMass;
+                proxy.rotation = proxy.previousRotation = proxy.start.rotation;
+            }
         } else {
             proxy.end = proxy.start;
             proxy.dynamic = false;
@@ -251,289 +375,40 @@ void ParticleSolver::Simulate(RigidBodyAccess* bodies, float dt) {
             if (Transform* t = pin.transform.get()) pin.endTarget = t->TransformPoint(pin.local);
 
     BuildTethers();
-
-    // Swept bounds of each collider over the step.
-    for (ParticleColliderShape& c : st.colliders) {
-        c.sweptMin = Vector3::positiveInfinity;
-        c.sweptMax = Vector3::negativeInfinity;
-        if (c.proxy >= 0) {
-            const ParticleBodyProxy& p = st.proxies[size_t(c.proxy)];
-            for (const RigidBodyState* s : {&p.start, &p.end}) {
-                c.position = s->centerOfMass + s->rotation * c.localPosition;
-                c.rotation = s->rotation * c.localRotation;
-                GrowByShapeBounds(c, c.sweptMin, c.sweptMax);
-            }
-            c.sweptMin -= Vector3::one * 0.05f;  // room for the pushes of this step
-            c.sweptMax += Vector3::one * 0.05f;
-            c.position = c.previousPosition = p.start.centerOfMass + p.start.rotation * c.localPosition;
-            c.rotation = c.previousRotation = p.start.rotation * c.localRotation;
-        } else {
-            GrowByShapeBounds(c, c.sweptMin, c.sweptMax);
-        }
-    }
-
-    // Candidate colliders per chunk of particles, from where the chunk can get to this step.
-    const size_t chunks = (count + State::kChunk - 1) / State::kChunk;
-    st.chunkStart.assign(chunks + 1, 0);
-    st.chunkCandidates.clear();
-    for (size_t c = 0; c < chunks; ++c) {
-        st.chunkStart[c] = int(st.chunkCandidates.size());
-        if (st.colliders.empty()) continue;
-        Vector3 lo = Vector3::positiveInfinity, hi = Vector3::negativeInfinity;
-        float reach = 0;
-        const size_t end = std::min(count, (c + 1) * State::kChunk);
-        for (size_t i = c * State::kChunk; i < end; ++i) {
-            Vector3 to = st.x[i] + st.v[i] * dt + g * (dt * dt);
-            lo = Vector3::Min(lo, Vector3::Min(st.x[i], to));
-            hi = Vector3::Max(hi, Vector3::Max(st.x[i], to));
-            reach = std::max(reach, st.radius[i]);
-        }
-        // External forces and pins can pull a chunk further than its velocity says.
-        reach += 0.1f + maxSpeed * dt * 0.25f;
-        lo -= Vector3::one * reach;
-        hi += Vector3::one * reach;
-        for (size_t k = 0; k < st.colliders.size(); ++k) {
-            const ParticleColliderShape& s = st.colliders[k];
-            if (s.sweptMin.x > hi.x || s.sweptMax.x < lo.x || s.sweptMin.y > hi.y || s.sweptMax.y < lo.y ||
-                s.sweptMin.z > hi.z || s.sweptMax.z < lo.z)
-                continue;
-            st.chunkCandidates.push_back(int(k));
-        }
-    }
-    st.chunkStart[chunks] = int(st.chunkCandidates.size());
+    if (st.topologyDirty) PackLinks(st);
+    st.topologyDirty = false;
+    BoundColliders(st);
+    GatherCandidates(st, dt, g, maxSpeed);
 
     for (DistanceConstraint& c : st.distances) c.forceSum = 0;
+    std::fill(st.linkForce.begin(), st.linkForce.end(), 0.0f);
     for (ParticlePin& p : st.pins) p.forceSum = 0;
     for (ParticleBodyProxy& p : st.proxies) p.offset = p.offsetVelocity = p.turn = p.turnVelocity = p.contactVelocity = Vector3{};
+    st.offsetAtStart.resize(st.proxies.size());
+    st.turnAtStart.resize(st.proxies.size());
 
-    const float keep = std::max(0.0f, 1 - damping * h);
-    const float maxStep = maxSpeed * h;
-    std::vector<Vector3> offsetAtStart(st.proxies.size()), turnAtStart(st.proxies.size());
-    bool nanSeen = false;
-    int firstNan = -1;
-
+    Substep sub;
+    sub.count = n;
+    sub.h = dt / float(n);
+    sub.gravity = g;
+    sub.keep = std::max(0.0f, 1 - damping * sub.h);
+    sub.maxMove = maxSpeed * sub.h;
+    NanWatch nan;
     for (int k = 0; k < n; ++k) {
-        const float s = float(k + 1) / float(n);
-        // Bodies and colliders move along their path, with what the particles pushed so far.
-        for (size_t b = 0; b < st.proxies.size(); ++b) {
-            ParticleBodyProxy& p = st.proxies[b];
-            p.previousCom = p.com;
-            p.previousRotation = p.rotation;
-            offsetAtStart[b] = p.offset;
-            turnAtStart[b] = p.turn;
-            p.offset += p.offsetVelocity * h;
-            p.turn += p.turnVelocity * h;
-            p.com = Vector3::Lerp(p.start.centerOfMass, p.end.centerOfMass, s) + p.offset;
-            p.rotation = FromRotationVector(p.turn) * Quaternion::Slerp(p.start.rotation, p.end.rotation, s);
-        }
-        for (ParticleColliderShape& c : st.colliders) {
-            if (c.proxy < 0) continue;
-            const ParticleBodyProxy& p = st.proxies[size_t(c.proxy)];
-            c.previousPosition = c.position;
-            c.previousRotation = c.rotation;
-            c.position = p.Point(c.localPosition);
-            c.rotation = p.rotation * c.localRotation;
-            c.axisAligned = false;
-        }
-
-        // Integrate.
-        for (size_t i = 0; i < count; ++i) {
-            st.prev[i] = st.x[i];
-            if (st.w[i] <= 0) continue;
-            Vector3 v = (st.v[i] + (g + st.force[i] * st.w[i]) * h) * keep;
-            Vector3 stepMove = v * h;
-            if (stepMove.sqrMagnitude() > maxStep * maxStep) stepMove = stepMove.normalized() * maxStep;
-            Vector3 next = st.x[i] + stepMove;
-            if (!Finite(next)) {
-                nanSeen = true;
-                if (firstNan < 0) firstNan = int(i);
-                next = Finite(st.x[i]) ? st.x[i] : st.home[i];
-                st.prev[i] = next;
-                st.v[i] = Vector3{};
-            }
-            st.x[i] = next;
-        }
-
-        // Stretch and bend, alternating the order so that no end of a chain is favoured.
-        const float invH2 = 1 / (h * h);
-        const size_t dc = st.distances.size();
-        for (size_t q = 0; q < dc; ++q) {
-            DistanceConstraint& c = st.distances[(k & 1) ? dc - 1 - q : q];
-            if (c.torn) continue;
-            if (c.element < 0 && (st.distances[size_t(c.spansA)].torn || st.distances[size_t(c.spansB)].torn)) continue;
-            const float wi = st.w[size_t(c.i)], wj = st.w[size_t(c.j)];
-            const float alpha = c.compliance * invH2;
-            const float wsum = wi + wj + alpha;
-            if (wsum <= 0) continue;
-            Vector3 d = st.x[size_t(c.i)] - st.x[size_t(c.j)];
-            float len = d.magnitude();
-            if (len < 1e-7f) continue;
-            float C = len - c.rest;
-            // Bend links only push apart: a rope folds freely below its rest span.
-            if (c.element < 0 && C > 0) continue;
-            float dl = -C / wsum;
-            Vector3 nrm = d / len;
-            st.x[size_t(c.i)] += nrm * (wi * dl);
-            st.x[size_t(c.j)] -= nrm * (wj * dl);
-            c.forceSum += std::abs(dl) * invH2;
-        }
-
-        // Tethers: nothing of a rope gets further from where it hangs than the rope is long.
-        for (RopeTether& t : st.tethers) {
-            const ParticlePin& anchor = st.pins[size_t(t.anchorPin)];
-            Vector3 a = anchor.proxy >= 0 ? st.proxies[size_t(anchor.proxy)].Point(anchor.local)
-                                          : Vector3::Lerp(anchor.startTarget, anchor.endTarget, s);
-            if (t.particle >= 0) {
-                Vector3& x = st.x[size_t(t.particle)];
-                Vector3 d = x - a;
-                float len = d.magnitude();
-                if (len > t.maxDistance && len > 1e-7f) {
-                    x -= d * ((len - t.maxDistance) / len);
-                    t.forceSum += (len - t.maxDistance) / st.w[size_t(t.particle)] * invH2;
-                }
-                continue;
-            }
-            const ParticlePin& end = st.pins[size_t(t.bodyPin)];
-            ParticleBodyProxy& proxy = st.proxies[size_t(end.proxy)];
-            Vector3 p = proxy.Point(end.local);
-            Vector3 d = p - a;
-            float len = d.magnitude();
-            if (len <= t.maxDistance || len < 1e-7f) continue;
-            Vector3 nrm = d / len;
-            float wb = proxy.InverseMassAlong(p - proxy.com, nrm);
-            if (wb <= 0) continue;
-            float dl = (len - t.maxDistance) / wb;
-            proxy.Push(nrm * -dl, p - proxy.com);
-            t.forceSum += dl * invH2;
-        }
-
-        // Shape matching: pull toward the best rigid fit of the rest shape.
-        for (ShapeCluster& cl : st.clusters) {
-            const float ks = 1 - std::pow(1 - std::clamp(cl.stiffness, 0.0f, 1.0f), 1.0f / float(n));
-            Vector3 c;
-            for (int i = 0; i < cl.count; ++i) c += st.x[size_t(cl.first + i)];
-            c /= float(cl.count);
-            // A = Σ (x - c) restᵀ, then its rotation by iterated polar decomposition.
-            Vector3 col[3] = {};
-            for (int i = 0; i < cl.count; ++i) {
-                Vector3 p = st.x[size_t(cl.first + i)] - c;
-                const Vector3& r = cl.rest[size_t(i)];
-                col[0] += p * r.x;
-                col[1] += p * r.y;
-                col[2] += p * r.z;
-            }
-            Quaternion q = cl.rotation;
-            for (int iter = 0; iter < 4; ++iter) {
-                Vector3 rx = q * Vector3::right, ry = q * Vector3::up, rz = q * Vector3::forward;
-                Vector3 omega = Vector3::Cross(rx, col[0]) + Vector3::Cross(ry, col[1]) + Vector3::Cross(rz, col[2]);
-                float denom = std::abs(Vector3::Dot(rx, col[0]) + Vector3::Dot(ry, col[1]) + Vector3::Dot(rz, col[2])) + 1e-9f;
-                omega /= denom;
-                if (omega.sqrMagnitude() < 1e-18f) break;
-                q = Quaternion::Normalize(FromRotationVector(omega) * q);
-            }
-            cl.rotation = q;
-            cl.center = c;
-            for (int i = 0; i < cl.count; ++i) {
-                size_t pi = size_t(cl.first + i);
-                if (st.w[pi] <= 0) continue;
-                Vector3 goal = c + q * cl.rest[size_t(i)];
-                st.x[pi] += (goal - st.x[pi]) * ks;
-            }
-        }
-
-        // Attachments.
-        for (ParticlePin& pin : st.pins) {
-            const size_t i = size_t(pin.particle);
-            const float wi = st.w[i];
-            Vector3 target;
-            ParticleBodyProxy* proxy = pin.proxy >= 0 ? &st.proxies[size_t(pin.proxy)] : nullptr;
-            if (proxy) target = proxy->Point(pin.local);
-            else target = Vector3::Lerp(pin.startTarget, pin.endTarget, s);
-            Vector3 d = st.x[i] - target;
-            float C = d.magnitude();
-            if (C < 1e-9f) continue;
-            Vector3 nrm = d / C;
-            Vector3 r = proxy ? target - proxy->com : Vector3{};
-            const float wb = proxy && pin.dynamic ? proxy->InverseMassAlong(r, nrm) : 0;
-            if (wi + wb <= 0) continue;
-            float dl = -C / (wi + wb);
-            st.x[i] += nrm * (wi * dl);
-            if (proxy && pin.dynamic) proxy->Push(nrm * -dl, r);
-            pin.forceSum += std::abs(dl) * invH2;
-        }
-
-        // Collisions, with friction against the collider's own motion.
-        for (size_t chunk = 0; chunk + 1 < st.chunkStart.size(); ++chunk) {
-            const int c0 = st.chunkStart[chunk], c1 = st.chunkStart[chunk + 1];
-            if (c0 == c1) continue;
-            const size_t end = std::min(count, (chunk + 1) * State::kChunk);
-            for (size_t i = chunk * State::kChunk; i < end; ++i) {
-                const float wi = st.w[i];
-                if (wi <= 0) continue;
-                const float r = st.radius[i];
-                for (int ci = c0; ci < c1; ++ci) {
-                    const ParticleColliderShape& shape = st.colliders[size_t(st.chunkCandidates[size_t(ci)])];
-                    const Vector3 lo = Vector3::Min(st.prev[i], st.x[i]) - Vector3::one * r;
-                    const Vector3 hi = Vector3::Max(st.prev[i], st.x[i]) + Vector3::one * r;
-                    if (shape.sweptMin.x > hi.x || shape.sweptMax.x < lo.x || shape.sweptMin.y > hi.y ||
-                        shape.sweptMax.y < lo.y || shape.sweptMin.z > hi.z || shape.sweptMax.z < lo.z)
-                        continue;
-                    float t;
-                    Vector3 sweepNormal;
-                    // Only a particle moving more than its radius in a substep can pass through a face.
-                    if ((st.x[i] - st.prev[i]).sqrMagnitude() > r * r && SweepParticle(shape, st.prev[i], st.x[i], r, t, sweepNormal)) {
-                        // Stop where the path met the surface instead of passing through.
-                        st.x[i] = st.prev[i] + (st.x[i] - st.prev[i]) * t + sweepNormal * 1e-4f;
-                    }
-                    ParticleContact contact;
-                    if (!CollideParticle(shape, st.x[i], r, contact)) continue;
-                    ParticleBodyProxy* proxy = shape.proxy >= 0 ? &st.proxies[size_t(shape.proxy)] : nullptr;
-                    const Vector3 surface = st.x[i] - contact.normal * r;
-                    Vector3 rb = proxy ? surface - proxy->com : Vector3{};
-                    const float wb = proxy ? proxy->InverseMassAlong(rb, contact.normal) : 0;
-                    const float share = wi / (wi + wb);
-                    st.x[i] += contact.normal * (contact.depth * share);
-                    if (proxy && wb > 0) {
-                        Vector3 push = contact.normal * (-contact.depth / (wi + wb));
-                        proxy->Push(push, rb);
-                        proxy->contactVelocity += push * (proxy->end.inverseMass / h);
-                    }
-                    // Friction: take away the sliding of this substep against the surface point's own move.
-                    Vector3 surfaceMove;
-                    if (proxy) {
-                        Vector3 local = Quaternion::Inverse(proxy->rotation) * (surface - proxy->com);
-                        surfaceMove = surface - proxy->PreviousPoint(local);
-                    }
-                    Vector3 slide = (st.x[i] - st.prev[i]) - surfaceMove;
-                    slide -= contact.normal * Vector3::Dot(slide, contact.normal);
-                    float slideLen = slide.magnitude();
-                    if (slideLen > 1e-9f) {
-                        float limit = shape.friction * contact.depth;
-                        st.x[i] -= slideLen <= limit ? slide : slide * (limit / slideLen);
-                    }
-                }
-            }
-        }
-
-        // Velocities from the moves; the bodies' correction rates likewise.
-        const float invH = 1 / h;
-        for (size_t i = 0; i < count; ++i) {
-            Vector3 v = (st.x[i] - st.prev[i]) * invH;
-            if (!Finite(v) || !Finite(st.x[i])) {
-                nanSeen = true;
-                if (firstNan < 0) firstNan = int(i);
-                st.x[i] = st.prev[i] = Finite(st.prev[i]) ? st.prev[i] : st.home[i];
-                v = Vector3{};
-            }
-            st.v[i] = v;
-        }
-        for (size_t b = 0; b < st.proxies.size(); ++b) {
-            ParticleBodyProxy& p = st.proxies[b];
-            if (!p.dynamic) continue;
-            p.offsetVelocity = (p.offset - offsetAtStart[b]) * invH;
-            p.turnVelocity = (p.turn - turnAtStart[b]) * invH;
-        }
+        sub.index = k;
+        sub.along = float(k + 1) / float(n);
+        MoveBodies(st, sub);
+        IntegrateParticles(st, sub, nan);
+        SolveDistances(st, sub);
+        SolveTethers(st, sub);
+        MatchShapes(st, sub);
+        SolvePins(st, sub);
+        CollideParticles(st, sub);
+        UpdateVelocities(st, sub, nan);
     }
+    for (size_t l = 0; l < st.links.size(); ++l) st.distances[size_t(st.links[l].constraint)].forceSum = st.linkForce[l];
+    const bool nanSeen = nan.first >= 0;
+    const int firstNan = nan.first;
 
     if (nanSeen) {
         _nanResets += 1;
@@ -545,9 +420,20 @@ void ParticleSolver::Simulate(RigidBodyAccess* bodies, float dt) {
     }
 
     // Tearing and breaking from the mean force of the step; a tether's load runs through its elements.
-    for (const RopeTether& t : st.tethers) {
-        for (int e = t.firstElement; e < t.endElement; ++e) st.distances[size_t(e)].forceSum += t.forceSum;
-        if (t.bodyPin >= 0) st.pins[size_t(t.bodyPin)].forceSum += t.forceSum;
+    // Each tether loads a run of its rope's elements (contiguous in `distances`): sum them as a
+    // running total of loads starting and ending, not element by element.
+    if (!st.tethers.empty()) {
+        st.tetherLoad.assign(st.distances.size() + 1, 0);
+        for (const RopeTether& t : st.tethers) {
+            st.tetherLoad[size_t(t.firstElement)] += t.forceSum;
+            st.tetherLoad[size_t(t.endElement)] -= t.forceSum;
+            if (t.bodyPin >= 0) st.pins[size_t(t.bodyPin)].forceSum += t.forceSum;
+        }
+        float load = 0;
+        for (size_t e = 0; e < st.distances.size(); ++e) {
+            load += st.tetherLoad[e];
+            st.distances[e].forceSum += load;
+        }
     }
     // A rope parts at one place per step, where it is loaded furthest past its resistance: the
     // tear unloads the rest.
@@ -564,6 +450,7 @@ void ParticleSolver::Simulate(RigidBodyAccess* bodies, float dt) {
         if (i < 0) continue;
         DistanceConstraint& c = st.distances[size_t(i)];
         c.torn = true;
+        st.topologyDirty = true;
         ++_tearCount;
         st.tears.push_back({st.actors[size_t(c.actor)].ref, c.element, c.lastForce});
     }
@@ -576,6 +463,7 @@ void ParticleSolver::Simulate(RigidBodyAccess* bodies, float dt) {
             owner->_broken = true;
             st.breaks.push_back({pin.owner, f});
             st.pins.erase(st.pins.begin() + long(p));
+            st.topologyDirty = true;
             continue;
         }
         ++p;

@@ -36,6 +36,10 @@ public:
     static inline bool queriesHitTriggers = true;
     /// Bodies may fall asleep when still (each also needs a sleepThreshold above 0).
     static inline bool sleepingEnabled = true;
+    /// Threads that solve the physics step's islands (bodies that touch or are jointed, directly or
+    /// through others) side by side. The result does not depend on the number: each island is solved
+    /// alone in a fixed order of its own.
+    static inline int solverThreads = 1;
     /// Gravity and the world settings above back at their start values (tests and tools that
     /// change them; layer and collider filtering are kept).
     static void ResetSettings() {
@@ -45,6 +49,7 @@ public:
         defaultContactOffset = 0.01f;
         queriesHitTriggers = true;
         sleepingEnabled = true;
+        solverThreads = 1;
     }
 
     // ---- collision filtering ----

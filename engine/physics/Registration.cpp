@@ -9,6 +9,7 @@
 #include "engine/physics/Joint.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicMaterial.h"
+#include "engine/physics/PolygonCollider2D.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/physics/SpringJoint.h"
@@ -27,6 +28,7 @@ void RegisterPhysicsModule() {
     REGISTER_COMPONENT(HingeJoint);
     REGISTER_COMPONENT(Joint);
     REGISTER_COMPONENT(MeshCollider);
+    REGISTER_COMPONENT(PolygonCollider2D);
     REGISTER_COMPONENT(Rigidbody);
     REGISTER_COMPONENT(SphereCollider);
     REGISTER_COMPONENT(SpringJoint);

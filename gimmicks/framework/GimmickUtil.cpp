@@ -37,14 +37,20 @@ void GimmickUtil::PlaySe(const std::string& seName) {
 }
 
 void GimmickUtil::LogMissing(const engine::Component& gimmick, std::string_view typeName, std::string_view field) {
+    LogProblem(gimmick, typeName, "missing " + std::string(field));
+}
+
+void GimmickUtil::LogProblem(const engine::Component& gimmick, std::string_view typeName, std::string_view problem) {
+    // The template is the level the gimmick came with (the object holding the Level), else the
+    // root of its hierarchy; the path runs from just below it.
     const engine::Transform* node = &gimmick.transform();
     std::string path = node->gameObject().name;
-    while (node->parent()) {
+    while (node->parent() && !node->gameObject().GetComponent<Level>()) {
         node = node->parent();
-        if (node->parent()) path = node->gameObject().name + "/" + path;
+        if (node->parent() && !node->gameObject().GetComponent<Level>()) path = node->gameObject().name + "/" + path;
     }
     engine::Log::Error("[" + std::string(typeName) + "] template " + node->gameObject().name + ", object " + path +
-                       ": missing " + std::string(field));
+                       ": " + std::string(problem));
 }
 
 void GimmickUtil::PlayEffect(engine::ParticleSystem* effect) {

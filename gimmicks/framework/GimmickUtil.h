@@ -35,4 +35,6 @@ public:
     /// Logs the authoring error of a gimmick that lacks a reference or child: names the template
     /// (the root of the gimmick's hierarchy), the object's path and the field.
     static void LogMissing(const engine::Component& gimmick, std::string_view typeName, std::string_view field);
+    /// Logs any other authoring error of a gimmick the same way: template, object path, then `problem`.
+    static void LogProblem(const engine::Component& gimmick, std::string_view typeName, std::string_view problem);
 };

@@ -39,6 +39,7 @@ void LevelEventTornado::FixedUpdate() {
 
 void LevelEventTornado::FollowHipsOnce() {
     jointBreaked = true;
+    GimmickUtil::PlaySe("Swish");
     ActiveRagdoll* ragdoll = GimmickUtil::FirstRagdoll();
     if (!Data::level || !Data::level->camera || !ragdoll || !ragdoll->hips) return;
     if (engine::TargetGroup* group = Data::level->camera->cameraTarget.get()) {

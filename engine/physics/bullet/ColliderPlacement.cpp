@@ -53,6 +53,17 @@ void PhysicsWorld::Impl::PlaceStatic(ColliderRecord& c) {
 
 void PhysicsWorld::Impl::RebuildStatic(ColliderRecord& c) {
     if (c.own) {
+        // A body asleep on a static shape that changes (a floor with a hole cut into it) would
+        // otherwise go on hanging where the shape was.
+        if (c.own->kind == ObjectRecord::Kind::Static && c.own->object->getCollisionShape()) {
+            btVector3 lo, hi;
+            c.own->object->getCollisionShape()->getAabb(c.own->object->getWorldTransform(), lo, hi);
+            for (auto& b : bodies) {
+                btVector3 bodyLo, bodyHi;
+                b->body->getAabb(bodyLo, bodyHi);
+                if (TestAabbAgainstAabb2(lo, hi, bodyLo, bodyHi)) b->body->activate(true);
+            }
+        }
         RemoveFromWorld(*c.own);
         c.own.reset();
     }

@@ -14,6 +14,7 @@
 #include "engine/particles/ParticleSolver.h"
 #include "engine/particles/SoftBody.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"

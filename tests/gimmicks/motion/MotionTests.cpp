@@ -50,6 +50,23 @@ TEST_F(MotionTest, BalloonRisesUntilItsPopperTouchesIt) {
     EXPECT_FALSE(object);
 }
 
+TEST_F(MotionTest, BalloonPopsWhenAPopperOnAPropReachesItInThePhysicsStep) {
+    auto* balloon = AddGimmick<Balloon>("Balloon", {0, 2, 0});
+    balloon->gameObject().AddComponent<engine::SphereCollider>()->radius = 0.4f;
+    engine::Rigidbody* dart = AddBody("Dart", {0, 0, 0}, false, false);
+    engine::GameObject& tip = scene.CreateGameObject("Tip", &dart->transform());
+    tip.transform().SetLocalPosition({0, 0.4f, 0});
+    tip.AddComponent<engine::BoxCollider>()->size = {0.2f, 0.2f, 0.2f};
+    balloon->specifiedCollider = tip.GetComponent<engine::Collider>();
+    engine::Ref<engine::GameObject> object(&balloon->gameObject());
+    Frame();
+    balloon->liftForce = 0;
+    dart->SetVelocity({0, 3, 0});
+    EXPECT_FALSE(tip.GetComponent<engine::Rigidbody>());  // it rides on the dart's body
+    Run(0.5f);
+    EXPECT_FALSE(object);
+}
+
 TEST_F(MotionTest, BumperKicksBodiesAwayAndIgnoresHitsWhileItSwells) {
     auto* bumper = AddGimmick<BumperBehavior>("Bumper");
     bumper->reflectPower = 5;

@@ -1,0 +1,51 @@
+#pragma once
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace engine {
+
+/// A fixed set of threads that work through one list of items at a time. The caller takes part as
+/// worker 0, so a pool of one thread runs everything on the caller.
+class WorkerPool {
+public:
+    explicit WorkerPool(int threads);
+    ~WorkerPool();
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
+
+    int threads() const { return int(_workers.size()) + 1; }
+
+    /// Runs task(item, worker) for every item in [0, count) and returns once all are done. Items
+    /// are taken in turn by whichever thread is free; `worker` (0 .. threads() - 1) names the thread,
+    /// so a task may keep scratch state per worker.
+    template <class Task>
+    void Run(int count, Task&& task) {
+        struct Thunk {
+            static void Call(void* fn, int item, int worker) { (*static_cast<Task*>(fn))(item, worker); }
+        };
+        RunErased(count, &Thunk::Call, &task);
+    }
+
+private:
+    using Call = void (*)(void* fn, int item, int worker);
+    void RunErased(int count, Call call, void* fn);
+    void Work(int worker);
+    void Drain(int worker);
+
+    std::vector<std::thread> _workers;
+    std::mutex _mutex;
+    std::condition_variable _wake, _done;
+    uint64_t _generation = 0;  ///< bumped for every list handed out
+    int _busy = 0;             ///< helper threads still on the current list
+    bool _stop = false;
+    Call _call = nullptr;
+    void* _fn = nullptr;
+    int _count = 0;
+    std::atomic<int> _next{0};
+};
+
+} // namespace engine
