@@ -51,6 +51,7 @@ BodyRecord* PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
     auto owned = std::make_unique<BodyRecord>();
     BodyRecord* b = owned.get();
     b->rb = &rb;
+    b->transform = &rb.transform();
     b->id = rb.instanceId();
     b->seq = nextSeq++;
     b->empty = std::make_unique<btEmptyShape>();
@@ -93,6 +94,7 @@ ColliderRecord* PhysicsWorld::Impl::AddCollider(Collider& collider) {
     auto owned = std::make_unique<ColliderRecord>();
     ColliderRecord* c = owned.get();
     c->collider = &collider;
+    c->transform = &collider.transform();
     c->id = collider.instanceId();
     c->seq = nextSeq++;
     c->layer = collider.gameObject().layer;
