@@ -36,6 +36,9 @@ PhysicsWorld::Impl::Impl(Scene& scene)
     info.m_numIterations = Physics::defaultSolverIterations;
     // Joint rows are warm-started by our solver; contacts by Bullet.
     info.m_solverMode |= SOLVER_USE_WARMSTARTING;
+    // Each island is solved as a group of its own: the result is the same as Bullet's batches of
+    // small islands, the solver's pools stay small, and the solver threads get even shares.
+    info.m_minimumSolverBatchSize = 1;
     world.setGravity(ToBt(Physics::gravity));
 }
 
