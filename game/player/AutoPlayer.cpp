@@ -225,7 +225,8 @@ bool AutoPlayer::StartTry() {
         _script->DragToWorld(*camera, point, frames((point - at).magnitude() / pace));
         at = point;
     }
-    _script->DragToWorld(*camera, plan.goal, plan.via.empty() ? frames(dragTime) : frames((plan.goal - at).magnitude() / pace)).Hold(frames(plan.holdTime > 0 ? plan.holdTime : holdTime));
+    const int lastLeg = plan.via.empty() ? frames(dragTime) : frames((plan.goal - at).magnitude() / pace);
+    _script->DragToWorld(*camera, plan.goal, lastLeg).Hold(frames(plan.holdTime > 0 ? plan.holdTime : holdTime));
     if (!plan.dropOnGoal) _script->DragToWorld(*camera, plan.away, frames(0.25f));
     _script->Release();
     return true;
