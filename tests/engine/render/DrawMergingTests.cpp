@@ -18,14 +18,13 @@
 #include "engine/resources/Resources.h"
 
 using namespace engine;
+using render_test::kBlue;
+using render_test::kGreen;
+using render_test::kRed;
 using render_test::Near;
 using render_test::RenderFixture;
 
 namespace {
-
-const Color32 kBlue(0, 0, 255, 255);
-const Color32 kRed(255, 0, 0, 255);
-const Color32 kGreen(0, 255, 0, 255);
 
 class DrawMergingTest : public RenderFixture {
 protected:
