@@ -151,9 +151,16 @@ void DynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
 void DynamicsWorld::integrateTransforms(btScalar timeStep) {
     _impl.ClampAngularVelocities();
     // A continuous-collision sweep reads other bodies' poses, so with one the bodies move in order.
+    // A body sweeps only when this step carries it farther than its threshold, as Bullet decides
+    // (with a hair to spare, so that rounding cannot let a sweep run on a worker).
     bool sweeps = false;
     if (getDispatchInfo().m_useContinuous)
-        for (int i = 0; i < m_nonStaticRigidBodies.size() && !sweeps; ++i) sweeps = m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0;
+        for (int i = 0; i < m_nonStaticRigidBodies.size() && !sweeps; ++i) {
+            const btRigidBody* body = m_nonStaticRigidBodies[i];
+            const btScalar threshold = body->getCcdSquareMotionThreshold();
+            sweeps = threshold != 0 && !body->isStaticOrKinematicObject() &&
+                     body->getLinearVelocity().length2() * timeStep * timeStep * btScalar(1.01) > threshold;
+        }
     if (sweeps || m_applySpeculativeContactRestitution || m_nonStaticRigidBodies.size() == 0) {
         btDiscreteDynamicsWorld::integrateTransforms(timeStep);
         return;

@@ -177,6 +177,8 @@ struct PhysicsWorld::Impl {
     void PlaceStatic(ColliderRecord& c);
     void RebuildBody(BodyRecord& b);
     void ApplySettings(BodyRecord& b, float dt);
+    /// The continuous-collision sweep of a body, sized from its shape (again after a rebuild).
+    void ApplyCollisionDetection(BodyRecord& b);
     void TeleportFromTransform(BodyRecord& b);
     void PlaceTriggers(BodyRecord& b);
     void AddToWorld(ObjectRecord& o);
