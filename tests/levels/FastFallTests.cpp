@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -32,7 +33,7 @@ TEST_F(FastFallTest, ABodyDraggedDownFromTheTornadoStaysOnTheGround) {
         if (Data::user->level >= 2) return true;
         engine::GameObject* ground = app->scene().Find("Ground");
         engine::Collider* floor = ground ? ground->GetComponent<engine::Collider>() : nullptr;
-        if (!floor) return false;
+        if (!floor || !Data::level || !Data::level->player) return false;
         const engine::Bounds slab = floor->bounds();
         for (auto& ragdoll : Data::level->player->ragdolls) {
             if (!ragdoll) continue;
