@@ -171,7 +171,9 @@ BENCHMARK(BM_EffectFrame)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseR
 // sees it (the kit picks the render quality, shadows included), after 1 s of play: the level's
 // update, its physics and the whole render, waited for. CPU time is the process's, so the
 // software rasterizer's threads count. Counters: the frame's draw calls (the shadow casters
-// among them), GL state changes and the shadow map's size.
+// among them), GL state changes, renderers drawn through static batches and the shadow map's
+// size. Level 1 is the plain room; level 33 has the most draw calls of the default table
+// (a floor of moving panels beside a spiked wall).
 void BM_LevelFrame(benchmark::State& state) {
     LogCapture quiet;
     AppOptions options;
@@ -193,10 +195,11 @@ void BM_LevelFrame(benchmark::State& state) {
     state.counters["drawCalls"] = pipeline.stats().drawCalls;
     state.counters["shadowDraws"] = pipeline.stats().shadowCasterDraws;
     state.counters["stateChanges"] = pipeline.stats().stateChanges;
+    state.counters["batched"] = pipeline.stats().batchedRenderers;
     state.counters["shadowMap"] = QualitySettings::shadowResolution();
     QualitySettings::SetQualityLevel(2);
 }
-BENCHMARK(BM_LevelFrame)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_LevelFrame)->Arg(1)->Arg(5)->Arg(33)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // Culling and visibility callbacks for 2000 renderers seen by one camera, no GL.
 void BM_CullHeadless(benchmark::State& state) {

@@ -1,6 +1,6 @@
-// One step of the particle solver: the bodies' paths and the colliders for the step, then
-// substeps of integration, constraints (stretch and bend, shape matching, attachments) and
-// collisions, then tearing, breaking, plasticity and the pushes handed back to the bodies.
+// One step of the particle solver: the bodies' paths and the colliders for the step, the packed
+// constraints and the broadphase, then the substeps (their kernels are in ParticleSubsteps.cpp),
+// then tearing, breaking, plasticity and the pushes handed back to the bodies.
 #include <algorithm>
 #include <cmath>
 

@@ -9,7 +9,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/Mathf.h"
 #include "engine/resources/Resources.h"
 
 namespace engine {
@@ -122,24 +121,36 @@ std::vector<Vector3> LatticeInside(const SoftBodySurface& surface, float spacing
     }
     const auto& v = surface.vertices;
     const auto& t = surface.triangles;
+    // One ray along x per row of the lattice: the points past an odd number of crossings are
+    // inside (the surface is closed). The ray is nudged off the lattice so that it does not run
+    // exactly through the edges and corners a regular mesh puts there.
+    const float nudgeY = spacing * 1.3e-3f, nudgeZ = spacing * 0.7e-3f;
+    std::vector<float> crossings;
     for (int k = 0; k < cells[2]; ++k)
-        for (int j = 0; j < cells[1]; ++j)
+        for (int j = 0; j < cells[1]; ++j) {
+            const float y = first.y + float(j) * spacing + nudgeY, z = first.z + float(k) * spacing + nudgeZ;
+            crossings.clear();
+            for (size_t f = 0; f + 2 < t.size(); f += 3) {
+                const Vector3 a = v[size_t(t[f])], b = v[size_t(t[f + 1])], c = v[size_t(t[f + 2])];
+                // Where (y, z) falls in the triangle's shadow on the yz plane, by its barycentric weights.
+                const float det = (b.y - a.y) * (c.z - a.z) - (c.y - a.y) * (b.z - a.z);
+                if (std::abs(det) < 1e-12f) continue;  // edge-on to the ray
+                const float u = ((y - a.y) * (c.z - a.z) - (c.y - a.y) * (z - a.z)) / det;
+                const float w = ((b.y - a.y) * (z - a.z) - (y - a.y) * (b.z - a.z)) / det;
+                if (u < 0 || w < 0 || u + w > 1) continue;
+                crossings.push_back(a.x + (b.x - a.x) * u + (c.x - a.x) * w);
+            }
+            std::sort(crossings.begin(), crossings.end());
+            size_t passed = 0;
             for (int i = 0; i < cells[0]; ++i) {
-                const Vector3 p = first + Vector3{float(i), float(j), float(k)} * spacing;
-                // The winding number: the solid angle of every triangle seen from p, over 4π.
-                double angle = 0;
-                for (size_t f = 0; f + 2 < t.size(); f += 3) {
-                    const Vector3 a = v[size_t(t[f])] - p, b = v[size_t(t[f + 1])] - p, c = v[size_t(t[f + 2])] - p;
-                    const float la = a.magnitude(), lb = b.magnitude(), lc = c.magnitude();
-                    const float det = Vector3::Dot(a, Vector3::Cross(b, c));
-                    const float div = la * lb * lc + Vector3::Dot(a, b) * lc + Vector3::Dot(a, c) * lb + Vector3::Dot(b, c) * la;
-                    angle += 2 * std::atan2(double(det), double(div));
-                }
-                if (std::abs(angle) / (4 * Mathf::PI) > 0.5) {
-                    inside.push_back(p);
+                const float x = first.x + float(i) * spacing;
+                while (passed < crossings.size() && crossings[passed] < x) ++passed;
+                if (passed % 2 == 1) {
+                    inside.push_back({x, first.y + float(j) * spacing, first.z + float(k) * spacing});
                     if (inside.size() > limit) return inside;
                 }
             }
+        }
     return inside;
 }
 

@@ -24,8 +24,8 @@ bool LoadSoftBodySurface(const std::string& path, SoftBodySurface& surface, std:
 int OpenEdgeCount(const SoftBodySurface& surface);
 
 /// The points of a cubic lattice of `spacing` (cell centres, centred on the surface's bounds)
-/// that lie inside the closed surface, by its winding number. Stops once more than `limit` are
-/// found, so a bad setting cannot take long.
+/// that lie inside the closed surface, row by row of the lattice. Stops once more than `limit`
+/// are found.
 std::vector<Vector3> LatticeInside(const SoftBodySurface& surface, float spacing, size_t limit);
 
 /// Particles for the surface's corners and edges: its vertices, no two closer than `spacing`,

@@ -19,8 +19,13 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
+#include "engine/render/UiBatch.h"
 
 namespace engine {
+
+/// Depth clears take the stencil with them: targets keep depth and (unused) stencil in one word,
+/// which a clear of both fills outright and a clear of depth alone must mask word by word.
+constexpr GLbitfield kClearDepthAndStencil = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
 
 // ---------------------------------------------------------------------------------------------
 // GPU state of one pipeline: targets, the shadow map, the overlay buffers and a cache of the
@@ -33,6 +38,7 @@ struct RenderPipeline::Gpu {
     GLuint shadowTexture = 0, shadowFbo = 0, dummyShadow = 0;
     int shadowSize = 0;
     bool shadowsOn = false;
+    bool softShadows = false;  ///< the receivers' SOFT_SHADOWS variant this frame
     Matrix4x4 shadowMatrix;
     Vector4 shadowParams;
 
@@ -43,6 +49,7 @@ struct RenderPipeline::Gpu {
     size_t uiVboCapacity = 0, uiIboCapacity = 0;
     std::vector<float> uiVertices;
     std::vector<uint32_t> uiIndices;
+    std::vector<UiBatch::Quad> uiQuads;
 
     std::shared_ptr<const Shader> shadowCaster, blit, sky, ui;
     /// Draws what a material's own shader cannot (it failed to compile): the plain lit look.
@@ -71,6 +78,7 @@ struct RenderPipeline::Gpu {
 
     std::vector<float> scratch;
     RenderQueue queue;
+    std::vector<Renderer*> casters;  ///< the shadow pass's renderers this frame
     std::vector<const DrawItem*> opaque, transparent;
     Stats* stats = nullptr;
 
@@ -154,7 +162,9 @@ struct RenderPipeline::Gpu {
         glGenTextures(1, &shadowTexture);
         glActiveTexture(GL_TEXTURE15);
         glBindTexture(GL_TEXTURE_2D, shadowTexture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        // Float depth fills whole words: a software rasterizer clears a 24-bit map word by word,
+        // keeping the unused byte.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
         SetShadowSampler();
         glActiveTexture(GL_TEXTURE0);
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
@@ -361,7 +371,10 @@ struct RenderPipeline::Gpu {
         const Shader* shader = overrideShader ? overrideShader : material.shader().get();
         if (!shader) return;
         const bool skinned = item.boneRows && item.boneCount > 0;
-        const uint32_t variant = skinned ? uint32_t(Shader::kSkinned) : 0u;
+        uint32_t variant = skinned ? uint32_t(Shader::kSkinned) : 0u;
+        // Draws in shadow-free frames, or that do not receive shadows, skip the map altogether.
+        if (!overrideShader && shadowsOn && item.receiveShadows && shader->receivesShadows)
+            variant |= Shader::kShadows | (softShadows ? uint32_t(Shader::kSoftShadows) : 0u);
         const Shader::Program* p = shader->GetProgram(variant);
         // GetProgram has logged why; the material's values still apply to the plain shader.
         if (!p && !overrideShader && fallback && shader != fallback.get()) p = fallback->GetProgram(variant);
@@ -388,16 +401,17 @@ struct RenderPipeline::Gpu {
         }
         const Mesh& mesh = *item.mesh;
         if (!mesh.Bind()) return;
-        const auto& indices = mesh.GetIndices(item.subMesh);
+        size_t indexCount = 0;
+        for (int i = item.subMesh; i < item.subMesh + item.subMeshCount; ++i) indexCount += mesh.GetIndices(i).size();
         GLenum mode = GL_TRIANGLES;
         switch (mesh.GetTopology(item.subMesh)) {
         case Mesh::Topology::Triangles: mode = GL_TRIANGLES; break;
         case Mesh::Topology::Lines: mode = GL_LINES; break;
         case Mesh::Topology::Points: mode = GL_POINTS; break;
         }
-        glDrawElements(mode, GLsizei(indices.size()), GL_UNSIGNED_INT, reinterpret_cast<const void*>(mesh.IndexOffset(item.subMesh)));
+        glDrawElements(mode, GLsizei(indexCount), GL_UNSIGNED_INT, reinterpret_cast<const void*>(mesh.IndexOffset(item.subMesh)));
         ++stats->drawCalls;
-        if (mode == GL_TRIANGLES) stats->triangles += int(indices.size() / 3);
+        if (mode == GL_TRIANGLES) stats->triangles += int(indexCount / 3);
     }
 
     // A full-screen triangle with `shader` over the current viewport.

@@ -43,7 +43,7 @@ btScalar ThinnestHalfSize(const btCollisionShape& shape) {
 } // namespace
 
 btTransform PhysicsWorld::Impl::BodyFrame(const BodyRecord& b) const {
-    const Transform& t = b.rb->transform();
+    const Transform& t = *b.transform;
     Quaternion q = t.rotation();
     return MakeTransform(q, t.position() + q * b.com);
 }
@@ -159,7 +159,7 @@ void PhysicsWorld::Impl::TeleportFromTransform(BodyRecord& b) {
     if (!b.kinematic()) b.body->activate(true);
     if (b.object.inWorld) world.updateSingleAabb(b.body.get());
     b.lastWritten = frame;
-    b.version = b.rb->transform().version();
+    b.version = b.transform->version();
     PlaceTriggers(b);
 }
 

@@ -32,14 +32,14 @@ void PhysicsWorld::Impl::WriteBack() {
         const btTransform& t = b->body->getWorldTransform();
         if (t == b->lastWritten) continue;
         Quaternion q = FromBt(t.getRotation());
-        b->rb->transform().SetPositionAndRotation(FromBt(t.getOrigin()) - q * b->com, q);
+        b->transform->SetPositionAndRotation(FromBt(t.getOrigin()) - q * b->com, q);
         b->lastWritten = t;
     }
     for (BodyRecord* b : writeOrder) {
-        Transform& bt = b->rb->transform();
+        Transform& bt = *b->transform;
         b->version = bt.version();
         for (ColliderRecord* c : b->colliders) {
-            Transform& ct = c->collider->transform();
+            Transform& ct = *c->transform;
             if (&ct != &bt) c->version = ct.version();
         }
     }

@@ -176,6 +176,39 @@ TEST_F(ParticleTest, AFastBodyPartSweepsAHangingRopeAlongInsteadOfPassingThrough
     }
 }
 
+TEST_F(ParticleTest, ARopeThrownAtAFreeBodyHandsItTheMomentumItLoses) {
+    // Contacts push the body by what they take from the particles, no more and no less.
+    Physics::gravity = {};
+    GameObject& crate = Child("Crate", {1, 0, 0});
+    crate.AddComponent<BoxCollider>()->size = {0.6f, 0.6f, 0.6f};
+    crate.AddComponent<ParticleCollider>();
+    auto* body = crate.AddComponent<Rigidbody>();
+    body->mass = 2;
+    body->angularDrag = 0;
+    solver->damping = 0;
+    GameObject& go = Child("Rope", {});
+    auto* rope = go.AddComponent<ParticleRope>();
+    rope->start = {-1.2f, 0.1f, 0};
+    rope->end = {-0.6f, 0.1f, 0};
+    rope->particleCount = 8;
+    rope->mass = 0.8f;
+    Step(1);
+    const float each = rope->mass / 8;
+    for (int i = 0; i < 8; ++i) solver->SetExternalForce(rope->firstParticle() + i, {each * 5 / kStep, 0, 0});  // 5 m/s
+    Step(1);
+    auto ropeMomentum = [&] {
+        Vector3 sum;
+        for (int i = 0; i < 8; ++i) sum += solver->GetVelocity(rope->firstParticle() + i) * each;
+        return sum.x;
+    };
+    const float before = ropeMomentum();
+    ASSERT_NEAR(before, 0.8f * 5, 0.2f);
+    Step(40);
+    EXPECT_GT(body->velocity().x, 0.5f);               // it was hit
+    EXPECT_LT(ropeMomentum(), before * 0.8f);          // and the rope gave up momentum
+    EXPECT_NEAR(ropeMomentum() + body->mass * body->velocity().x, before, 0.12f * before);
+}
+
 TEST_F(ParticleTest, BadRopesAndAttachmentsAreLeftOutNamingTheField) {
     struct Case {
         const char* field;
