@@ -78,8 +78,9 @@ TEST_P(FastContinuousBody, StopsOnTheNearSideOfAThinWall) {
     const ThrowCase& c = GetParam();
     Wall();
     Rigidbody& body = Make(c.thrown);
-    EXPECT_LT(Throw(body, c.speed, Mode::Continuous, c.spin), kNearFace);
-    EXPECT_LT(body.velocity().x, 1) << "it should have hit the wall, not flown on";
+    const float farthest = Throw(body, c.speed, Mode::Continuous, c.spin);
+    EXPECT_LT(farthest, kNearFace);
+    EXPECT_GT(farthest, kNearFace - 0.35f) << "it should have come up to the wall";
 }
 
 // Thrown ragdoll parts reach 30 m/s from a fall and well over 100 m/s when a finger drags a
