@@ -137,14 +137,15 @@ void PhysicsWorld::Impl::ApplyCollisionDetection(BodyRecord& b) {
     const int ccd = b.rb->collisionDetectionMode == Rigidbody::CollisionDetection::Continuous ? 1 : 0;
     if (b.applied.ccd == ccd) return;
     // Sized from the thinnest part, not the bounding sphere: a flat board or a long thin limb
-    // passes through a wall in a step far shorter than its length. The swept sphere sits a
-    // little inside the surface, so that the sweep stops the body touching, not short of it.
-    // A body without colliders has nothing to sweep.
+    // passes through a wall in a step far shorter than its length. The swept sphere sits well
+    // inside the surface: the sweep stops the body a little into what it meets (the contacts
+    // push it back out), and a body pressed into a surface does not start its sweep inside it
+    // and freeze there. A body without colliders has nothing to sweep.
     btRigidBody& body = *b.body;
     const btScalar half = ccd && !b.object.colliders.empty() ? ThinnestHalfSize(*body.getCollisionShape()) : 0;
     if (half > 0) {
         body.setCcdMotionThreshold(half);
-        body.setCcdSweptSphereRadius(half * btScalar(0.8));
+        body.setCcdSweptSphereRadius(half * btScalar(0.2));
     } else {
         body.setCcdMotionThreshold(0);
     }
