@@ -40,6 +40,7 @@ void GatherDraws(RenderPipeline::Gpu& gpu, StaticBatches& batches, const Camera&
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         if (a->material->shader() != b->material->shader()) return a->material->shader() < b->material->shader();
         if (a->material != b->material) return a->material < b->material;
+        if (a->mesh != b->mesh) return a->mesh < b->mesh;  // copies of one mesh side by side draw as instances
         return a->distance < b->distance;
     });
     std::stable_sort(gpu.transparent.begin(), gpu.transparent.end(), [](const DrawItem* a, const DrawItem* b) {
@@ -136,7 +137,7 @@ void ForwardFeature::ClearPass::Execute(RenderContext& context) {
 
 void ForwardFeature::OpaquePass::Execute(RenderContext& context) {
     RenderPipeline::Gpu& gpu = context.impl().gpu;
-    for (const DrawItem* item : gpu.opaque) gpu.Draw(*item, nullptr);
+    gpu.DrawAll(gpu.opaque, nullptr);
 }
 
 void ForwardFeature::OpaqueCopyPass::Execute(RenderContext& context) {

@@ -194,6 +194,7 @@ std::string Preamble(GLenum stage, uint32_t variant) {
     if (variant & Shader::kSkinned) p += "#define SKINNED\n";
     if (variant & Shader::kShadows) p += "#define SHADOWS\n";
     if (variant & Shader::kSoftShadows) p += "#define SOFT_SHADOWS\n";
+    if (variant & Shader::kInstanced) p += "#define INSTANCED\n";
     p += "#define MAX_BONES " + std::to_string(Shader::kMaxGpuBones) + "\n";
     p += "#line 1\n";
     return p;
@@ -280,7 +281,8 @@ const Shader::Program* Shader::GetProgram(uint32_t variant) const {
     CompiledVariant& cv = *it;
 
     std::string variantName;
-    for (auto [bit, define] : {std::pair{kSkinned, "SKINNED"}, std::pair{kShadows, "SHADOWS"}, std::pair{kSoftShadows, "SOFT_SHADOWS"}})
+    for (auto [bit, define] : {std::pair{kSkinned, "SKINNED"}, std::pair{kShadows, "SHADOWS"}, std::pair{kSoftShadows, "SOFT_SHADOWS"},
+                                  std::pair{kInstanced, "INSTANCED"}})
         if (variant & bit) variantName.append(variantName.empty() ? " (" : " ").append(define);
     if (!variantName.empty()) variantName += ')';
     std::string log;

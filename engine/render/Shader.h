@@ -35,7 +35,8 @@ class Texture;
 /// property "_MainTex" also fills "_MainTex_ST" (tiling xy, offset zw). The engine sets the
 /// uniforms listed in Shader::Builtin. Variants: SKINNED is defined for skinned meshes; a shader
 /// that samples "uShadowMap" also gets SHADOWS for draws that receive shadows while there are any,
-/// and SOFT_SHADOWS with it when the quality settings ask for soft edges.
+/// and SOFT_SHADOWS with it when the quality settings ask for soft edges. INSTANCED places each
+/// instance of one draw by its own matrices (shaders that are worldSpaceMergeable).
 class Shader {
 public:
     enum class Blend { Off, Alpha, Additive, Premultiplied, Multiply };
@@ -43,7 +44,7 @@ public:
     /// Render queue numbers: lower queues draw first; from Transparent on, back to front.
     enum Queue : int { Background = 1000, Geometry = 2000, AlphaTest = 2450, Transparent = 3000, Overlay = 4000 };
     /// Variant bits.
-    enum Variant : uint32_t { kSkinned = 1u << 0, kShadows = 1u << 1, kSoftShadows = 1u << 2 };
+    enum Variant : uint32_t { kSkinned = 1u << 0, kShadows = 1u << 1, kSoftShadows = 1u << 2, kInstanced = 1u << 3 };
 
     /// Uniforms the engine sets for every draw.
     enum class Builtin {

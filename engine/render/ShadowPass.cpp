@@ -138,11 +138,19 @@ void ShadowPass::Execute(FrameContext& frame) {
             if (BoundsInFrustum(planes, b.center, b.extents) && receivers.CanShadow(b, forward)) casters.push_back(r);
         }
         CollectViewDraws(gpu.queue, frame.staticBatches, casters, shadowView);
-        for (const DrawItem& item : gpu.queue.items) {
-            if (item.material->isTransparent()) continue;  // see-through things cast no shadow
-            gpu.Draw(item, gpu.shadowCaster.get());
-            ++frame.stats.shadowCasterDraws;
-        }
+        std::vector<const DrawItem*>& opaque = gpu.opaque;
+        opaque.clear();
+        for (const DrawItem& item : gpu.queue.items)
+            if (!item.material->isTransparent()) opaque.push_back(&item);  // see-through things cast no shadow
+        // Copies of one mesh side by side draw as instances.
+        std::sort(opaque.begin(), opaque.end(), [](const DrawItem* a, const DrawItem* b) {
+            if (a->mesh != b->mesh) return a->mesh < b->mesh;
+            if (a->subMesh != b->subMesh) return a->subMesh < b->subMesh;
+            return (a->material->cull == Shader::Cull::Off) < (b->material->cull == Shader::Cull::Off);
+        });
+        const int before = frame.stats.drawCalls;
+        gpu.DrawAll(opaque, gpu.shadowCaster.get());
+        frame.stats.shadowCasterDraws += frame.stats.drawCalls - before;
         glDisable(GL_POLYGON_OFFSET_FILL);
         gpu.shadowsOn = true;
     }

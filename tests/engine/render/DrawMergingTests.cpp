@@ -54,11 +54,16 @@ protected:
     }
 };
 
-// Three red cubes in a row and a green one: two materials, so two draws once batched.
-TEST_F(DrawMergingTest, StillCubesSharingAMaterialBecomeOneDrawWithTheSamePicture) {
+// Three red shapes in a row and a green cube: two materials, so two draws once batched.
+TEST_F(DrawMergingTest, StillShapesSharingAMaterialBecomeOneDrawWithTheSamePicture) {
     AddCamera({0, 0, -10}, Color(0, 0, 1, 1));
     auto red = Unlit(Color::red);
-    for (float x : {-2.5f, 0.0f, 2.5f}) Cube(red, {x, 2, 0});
+    const std::pair<PrimitiveType, float> shapes[] = {{PrimitiveType::Cube, -2.5f}, {PrimitiveType::Sphere, 0}, {PrimitiveType::Cylinder, 2.5f}};
+    for (auto [type, x] : shapes) {
+        GameObject& go = CreatePrimitive(*scene, type);
+        go.transform().SetPosition({x, 2, 0});
+        go.GetComponent<MeshRenderer>()->SetSharedMaterial(red);
+    }
     Cube(Unlit(Color::green), {0, -2, 0});
     PixelImage before = RenderFrame();
     EXPECT_EQ(stats().drawCalls, 4);
@@ -199,6 +204,35 @@ TEST_F(DrawMergingTest, NeighbouringSubMeshesOfAlikeMaterialsAreOneDraw) {
     frame = RenderFrame();
     EXPECT_EQ(stats().drawCalls - stats().shadowCasterDraws, 3);
     EXPECT_TRUE(Near(PixelAt(frame, {0, 0, 0}), kBlue));
+}
+
+// Things that move (so never batch) but share a mesh and a material: one instanced draw, each
+// copy placed, turned, scaled and lit as its own draw placed it.
+TEST_F(DrawMergingTest, CopiesOfOneMeshAndMaterialAreOneInstancedDrawThatLooksLikeSeparateDraws) {
+    AddCamera({0, 0, -10}, Color(0, 0, 1, 1));
+    GameObject& sun = scene->CreateGameObject("Sun");
+    sun.transform().SetRotation(Quaternion::Euler(40, 30, 0));
+    sun.AddComponent<Light>();
+    auto lit = Material::Create("Lit");
+    lit->SetColor(Color(0.9f, 0.6f, 0.3f, 1));
+    GameObject& first = Cube(lit, {-2.5f, 1, 0});
+    first.transform().SetRotation(Quaternion::Euler(20, 35, 10));
+    first.transform().SetLocalScale({1.5f, 0.8f, 1});
+    const Vector3 samples[] = {{-2.5f, 1, -0.6f}, {-2.0f, 1.2f, -0.6f}, {-3.0f, 0.8f, -0.6f}};
+    PixelImage alone = RenderFrame();
+    EXPECT_EQ(stats().drawCalls - stats().shadowCasterDraws, 1);
+
+    GameObject& second = Cube(lit, {2.5f, 1, 0});
+    second.transform().SetRotation(Quaternion::Euler(-30, 10, 45));
+    Cube(lit, {0, -2.5f, 0}).transform().SetLocalScale({3, 0.5f, 0.5f});
+    PixelImage together = RenderFrame();
+    EXPECT_EQ(stats().drawCalls - stats().shadowCasterDraws, 1);
+    EXPECT_EQ(stats().shadowCasterDraws, 1);
+    EXPECT_EQ(stats().batchedRenderers, 0);
+    for (const Vector3& p : samples) EXPECT_TRUE(Near(PixelAt(together, p), PixelAt(alone, p), 3)) << "at " << p;
+    EXPECT_FALSE(Near(PixelAt(together, {2.5f, 1, -0.8f}), kBlue, 20));
+    EXPECT_FALSE(Near(PixelAt(together, {1.2f, -2.5f, -0.3f}), kBlue, 20));
+    EXPECT_TRUE(Near(PixelAt(together, {2.5f, -2.5f, 0}), kBlue));
 }
 
 // Batched casters still cast: the floor behind a still cube is darker in its shadow, both with

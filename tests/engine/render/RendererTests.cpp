@@ -363,6 +363,9 @@ TEST_F(RendererTest, EveryShaderCompilesInEveryVariant) {
         if (skinnable) {
             EXPECT_NE(shader->GetProgram(Shader::kSkinned), nullptr);
         }
+        if (shader->worldSpaceMergeable) {
+            EXPECT_NE(shader->GetProgram(Shader::kInstanced), nullptr);
+        }
         if (shader->receivesShadows)
             for (uint32_t shadows : {uint32_t(Shader::kShadows), uint32_t(Shader::kShadows | Shader::kSoftShadows)}) {
                 EXPECT_NE(shader->GetProgram(shadows), nullptr);

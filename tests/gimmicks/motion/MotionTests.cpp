@@ -108,6 +108,25 @@ TEST_F(MotionTest, CockroachTurnsAtItsDistanceEitherSideAndFlipsItsSprite) {
     EXPECT_LE(minX, -5);
 }
 
+TEST_F(MotionTest, TigerLeapsAtItsTargetOnlyOnceItsCageIsLiftedPastTheThreshold) {
+    engine::Rigidbody* body = AddBody("Tiger", {-2, 0, 0}, false, false);
+    auto* tiger = body->gameObject().AddComponent<Tiger>();
+    engine::GameObject& target = AddBox("Target", {2, 0, 0}, {0.1f, 0.1f, 0.1f});
+    engine::GameObject& stand = AddBox("Stand", {0, 0, 0}, {0.1f, 0.1f, 0.1f});
+    engine::GameObject& cage = scene.CreateGameObject("Cage", &stand.transform());
+    tiger->rb = body;
+    tiger->_target = &target.transform();
+    tiger->_cage = &cage.transform();
+    tiger->cageOpenThreshold = 1;
+    cage.transform().SetLocalPosition({0, 1, 0});  // at the threshold: still shut
+    Step(5);
+    EXPECT_EQ(body->velocity().x, 0);
+    cage.transform().SetLocalPosition({0, 1.2f, 0});
+    Step();
+    // Pulled by target − position: (2 − (−2)) N on 1 kg for one 0.02 s step.
+    EXPECT_NEAR(body->velocity().x, 4 * kStep, 1e-3f);
+}
+
 TEST_F(MotionTest, NeedleGoesUpAndDownBetweenItsHeights) {
     auto* needle = AddGimmick<Needle>("Needle", {0, 1, 0});
     needle->speed = 4;
