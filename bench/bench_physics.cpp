@@ -241,6 +241,18 @@ BENCHMARK(BM_RawBulletRagdollStep)->Arg(1)->Arg(10)->Arg(50)->Arg(100)->Unit(ben
 // - Contacts: up to 4 per pair, friction 0.6 (Coulomb, ODE's friction pyramid), as Bullet's
 //   manifolds keep up to 4 points. Jointed pairs do not collide, as in the Bullet variant.
 // - Solver: dWorldQuickStep (projected Gauss-Seidel, like Bullet's) with 6 iterations, one thread.
+// - ODE's figure does not always stay up (the `standing` counter; at one figure it has been seen
+//   to fall), so its step is not always solving a standing figure.
+//
+// Where the difference in cost lies (instructions per figure and step, counted with callgrind on
+// one figure, which load on a shared machine does not disturb): ours ~283k, raw Bullet ~265k,
+// ODE ~158k. Of ours: the joint tree's exact solve of the joint rows 28% (ODE and raw Bullet have
+// nothing like it: their iterations alone carry the joints), Bullet's 6 iterations 24%, turning the
+// joints into solver rows 15% (half of it our rows, half Bullet's set-up), collision 10% (Bullet's
+// capsule against box is a general GJK search; ODE has a dedicated capsule-box test), integration
+// 4%, the hand-over and write-back of our layer 6%. Closing the gap would take fewer or cheaper
+// rows in Bullet's solver or a cheaper exact start; with the same iterations and the same model
+// of the joints, ours stays above ODE.
 
 #ifdef RAGDOLL_BENCH_HAS_ODE
 

@@ -3,9 +3,11 @@
 //                             ragdolls' stand-up step, then the world step and its callbacks)
 //   BM_RagdollFrame/N         the same step plus one frame's updates (the virtual bodies'
 //                             animators) and the player's per-frame ragdoll call
-//   BM_RagdollPhysicsStepThreads/T   the step of 300 ragdolls with their islands solved on T
-//                             threads (Physics::solverThreads); the rest of the step stays on one
+//   BM_RagdollPhysicsStepThreads/T   the step of 300 ragdolls on T threads (Physics::solverThreads:
+//                             the islands' solve, the bodies' motion and the joints' own work; the
+//                             hand-over, collision detection, write-back and callbacks stay on one)
 // The ragdolls stand side by side on the play plane and are given two seconds to settle first.
+// `allocs_per_step` counts the heap allocations of one step.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -21,6 +23,7 @@
 #include "engine/reflect/Template.h"
 #include "engine/resources/Resources.h"
 #include "game/player/ActiveRagdoll.h"
+#include "bench/support/AllocationCount.h"
 
 namespace {
 
@@ -70,7 +73,9 @@ struct StandingRagdolls {
 void BM_RagdollPhysicsStep(benchmark::State& state) {
     engine::Log::SetEchoToStderr(false);
     StandingRagdolls world(int(state.range(0)));
+    const long before = AllocationCount();
     for (auto _ : state) engine::Physics::Simulate(world.scene, kStep);
+    state.counters["allocs_per_step"] = double(AllocationCount() - before) / double(state.iterations());
     state.counters["standing"] = world.Standing();
 }
 BENCHMARK(BM_RagdollPhysicsStep)->Arg(1)->Arg(10)->Arg(40)->Arg(60)->Arg(100)->Unit(benchmark::kMicrosecond);

@@ -3,8 +3,12 @@
 // scene headless.
 #include <benchmark/benchmark.h>
 
+#include <fstream>
 #include <memory>
+#include <string>
+#include <string_view>
 
+#include "engine/app/AppOptions.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -167,19 +171,28 @@ void BM_EffectFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_EffectFrame)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// One frame of the game playing level N offscreen in its portrait 540 x 960 window, as a player
+// One frame of the game playing a level offscreen in its portrait 540 x 960 window, as a player
 // sees it (the kit picks the render quality, shadows included), after 1 s of play: the level's
 // update, its physics and the whole render, waited for. CPU time is the process's, so the
 // software rasterizer's threads count. Counters: the frame's draw calls (the shadow casters
-// among them), GL state changes and the shadow map's size.
-void BM_LevelFrame(benchmark::State& state) {
+// among them), GL state changes, renderers drawn through static batches and the shadow map's
+// size.
+//
+// Before and after the lean frame (Release, 4 pinned cores of a 15-core VM shared by eight
+// builds, load average 60-120, Mesa llvmpipe; CPU is the fastest of the repetitions, ms):
+//                          draw calls  shadow draws  state changes  CPU ms  wall ms
+//   level 1    before         114          52             ~62       63-69    22-34
+//              after           25           2              26       24-26     9-17
+//   Level_341  before         173          84              ~60      54-58    20-38
+//              after           25           4              ~25      28-35    12-16
+void RunLevelFrame(benchmark::State& state, int level) {
     LogCapture quiet;
     AppOptions options;
     options.offscreen = true;
     options.fixedDt = 1.0f / 60;
     options.offline = true;
     options.seed = 7;
-    bench::GameRun game(options, int(state.range(0)));
+    bench::GameRun game(options, level);
     if (!game.started()) {
         state.SkipWithError("the game did not start offscreen (no GL context?)");
         return;
@@ -193,10 +206,38 @@ void BM_LevelFrame(benchmark::State& state) {
     state.counters["drawCalls"] = pipeline.stats().drawCalls;
     state.counters["shadowDraws"] = pipeline.stats().shadowCasterDraws;
     state.counters["stateChanges"] = pipeline.stats().stateChanges;
+    state.counters["batched"] = pipeline.stats().batchedRenderers;
     state.counters["shadowMap"] = QualitySettings::shadowResolution();
     QualitySettings::SetQualityLevel(2);
 }
+
+// Level N of the default table.
+void BM_LevelFrame(benchmark::State& state) { RunLevelFrame(state, int(state.range(0))); }
 BENCHMARK(BM_LevelFrame)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// The default table's place of a level, found by name (levels are inserted all the time); 0
+// when it is not there.
+int TablePlaceOf(std::string_view level) {
+    std::ifstream table(DefaultAssetsRoot() / "LevelTables" / "LevelList_default.txt");
+    int place = 0;
+    for (std::string line; std::getline(table, line);) {
+        ++place;
+        if (line == level) return place;
+    }
+    return 0;
+}
+
+// A busy level by name: Level_341, the street with a caged tiger, has the most renderers of
+// the default table.
+void BM_LevelFrameOf(benchmark::State& state, const char* level) {
+    const int place = TablePlaceOf(level);
+    if (place == 0) {
+        state.SkipWithError((std::string(level) + " is not in the default level table").c_str());
+        return;
+    }
+    RunLevelFrame(state, place);
+}
+BENCHMARK_CAPTURE(BM_LevelFrameOf, Level_341, "Level_341")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // Culling and visibility callbacks for 2000 renderers seen by one camera, no GL.
 void BM_CullHeadless(benchmark::State& state) {

@@ -1,6 +1,3 @@
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -11,18 +8,7 @@
 #include "engine/core/Transform.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/Tweens.h"
-
-// Every heap allocation of the program is counted, so a frame's count shows in the results.
-namespace {
-std::atomic<long> g_allocations{0};
-}
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "bench/support/AllocationCount.h"
 
 namespace {
 
@@ -48,14 +34,14 @@ void RunFrames(benchmark::State& state, Make make) {
         Time::BeginFrame(kFrame);
         manager.PostUpdate();
     }
-    long allocationsBefore = g_allocations.load();
+    long allocationsBefore = AllocationCount();
     long frames = 0;
     for (auto _ : state) {
         Time::BeginFrame(kFrame);
         manager.PostUpdate();
         ++frames;
     }
-    state.counters["allocs_per_frame"] = double(g_allocations.load() - allocationsBefore) / double(frames);
+    state.counters["allocs_per_frame"] = double(AllocationCount() - allocationsBefore) / double(frames);
     state.counters["live_tweens"] = manager.liveCount();
     Scene::SetActive(nullptr);
 }

@@ -192,6 +192,15 @@ def star(px, py):
     return polygon(px, py, STAR) - 3
 
 
+def ghost(px, py):
+    # A sheet ghost: a round head on a body whose hem is scalloped, with two eye holes.
+    shape = min(circle(px, py, 64, 52, 40), box(px, py, 64, 82, 40, 30))
+    for cx in (37, 64, 91):
+        shape = max(shape, -circle(px, py, cx, 116, 11))
+    eyes = min(circle(px, py, 50, 50, 8), circle(px, py, 78, 50, 8))
+    return max(shape, -eyes)
+
+
 def rounded_sprite(w, h, r, top_only):
     """A white rounded rectangle filling w x h pixels; with top_only its lower corners are square."""
     w, h = int(round(w)), int(round(h))
@@ -221,6 +230,7 @@ def main():
         "HandOpen": (S, S, lambda x, y: hand(x, y, False)),
         "HandDown": (S, S, lambda x, y: hand(x, y, True)),
         "Star": (S, S, star),
+        "Ghost": (S, S, ghost),
         "Close": (S, S, lambda x, y: min(segment(x, y, 36, 36, 92, 92, 16), segment(x, y, 36, 92, 92, 36, 16))),
     }
     # Panels and buttons are drawn in the shape they are shown in (at half their canvas size), so

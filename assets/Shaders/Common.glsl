@@ -14,6 +14,17 @@ uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProj;
 
+#ifdef INSTANCED
+// Each instance's own uModel (columns) and uNormalMatrix (columns), from the instance buffer.
+layout(location = 8) in vec4 aInstanceModel0;
+layout(location = 9) in vec4 aInstanceModel1;
+layout(location = 10) in vec4 aInstanceModel2;
+layout(location = 11) in vec4 aInstanceModel3;
+layout(location = 12) in vec3 aInstanceNormal0;
+layout(location = 13) in vec3 aInstanceNormal1;
+layout(location = 14) in vec3 aInstanceNormal2;
+#endif
+
 #ifdef SKINNED
 // Three rows (x, y, z) of each bone's 3x4 skin matrix: bone to world times bind pose.
 uniform vec4 uBones[MAX_BONES * 3];
@@ -24,13 +35,18 @@ mat4 BoneMatrix(float index) {
 }
 #endif
 
-// World position and normal of the vertex; skinned meshes are placed by their bones alone.
+// World position and normal of the vertex; skinned meshes are placed by their bones alone,
+// instanced ones by their instance's matrices.
 void ObjectToWorld(out vec3 worldPosition, out vec3 worldNormal) {
 #ifdef SKINNED
     mat4 skin = BoneMatrix(aBoneIndices.x) * aBoneWeights.x + BoneMatrix(aBoneIndices.y) * aBoneWeights.y +
                 BoneMatrix(aBoneIndices.z) * aBoneWeights.z + BoneMatrix(aBoneIndices.w) * aBoneWeights.w;
     worldPosition = (skin * vec4(aPosition, 1.0)).xyz;
     worldNormal = normalize(mat3(skin) * aNormal);
+#elif defined(INSTANCED)
+    mat4 model = mat4(aInstanceModel0, aInstanceModel1, aInstanceModel2, aInstanceModel3);
+    worldPosition = (model * vec4(aPosition, 1.0)).xyz;
+    worldNormal = normalize(mat3(aInstanceNormal0, aInstanceNormal1, aInstanceNormal2) * aNormal);
 #else
     worldPosition = (uModel * vec4(aPosition, 1.0)).xyz;
     worldNormal = normalize(uNormalMatrix * aNormal);

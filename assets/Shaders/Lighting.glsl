@@ -1,43 +1,50 @@
-// The look of lit surfaces: one directional light with soft shadows, sky and ground ambient,
-// a wrapped diffuse term that keeps shaded sides readable, and a soft highlight.
+// The look of lit surfaces: one directional light with shadows, sky and ground ambient, a wrapped
+// diffuse term that keeps shaded sides readable, and a soft highlight. Needs SurfaceVertex.glsl.
+// Variants: SHADOWS (the draw receives shadows; one filtered tap), SOFT_SHADOWS (four taps).
+// Per-fragment work is kept to plain arithmetic: software rasterizers run both sides of every
+// branch, and pow costs them an exp and a log.
 #ifdef FRAGMENT
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
-uniform mat4 uShadowMatrix;
-uniform vec4 uShadowParams;  // strength, depth bias, normal offset (world units), 1 / map size (0: one tap)
+uniform vec4 uShadowParams;  // strength, depth bias, normal offset (world units), 1 / map size
 uniform highp sampler2DShadow uShadowMap;
 
 // 1 in light, down to 1 - strength in full shadow.
-float ShadowAttenuation(vec3 worldPosition, vec3 worldNormal) {
-    if (uShadowParams.x <= 0.0) return 1.0;
-    vec4 s = uShadowMatrix * vec4(worldPosition + worldNormal * uShadowParams.z, 1.0);
-    vec3 c = s.xyz / s.w;
-    if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
-    c.z -= uShadowParams.y;
-    float lit;
-    if (uShadowParams.w > 0.0) {
-        // Four taps a texel apart, each filtered by the hardware comparison: soft edges of
-        // about two texels for the price of four lookups.
-        vec2 o = vec2(uShadowParams.w * 0.75);
-        lit = 0.25 * (texture(uShadowMap, vec3(c.xy + vec2(-o.x, -o.y), c.z)) + texture(uShadowMap, vec3(c.xy + vec2(o.x, -o.y), c.z)) +
-                      texture(uShadowMap, vec3(c.xy + vec2(-o.x, o.y), c.z)) + texture(uShadowMap, vec3(c.xy + vec2(o.x, o.y), c.z)));
-    } else {
-        lit = texture(uShadowMap, c);
-    }
-    return mix(1.0, lit, uShadowParams.x);
+float ShadowAttenuation() {
+#ifdef SHADOWS
+    vec3 c = vShadowCoord;
+    // Nothing outside the map is shadowed.
+    float inside = step(0.0, c.x) * step(c.x, 1.0) * step(0.0, c.y) * step(c.y, 1.0) * step(c.z, 1.0);
+#ifdef SOFT_SHADOWS
+    // Four taps a texel apart, each filtered by the hardware comparison: soft edges of about
+    // two texels for the price of four lookups.
+    vec2 o = vec2(uShadowParams.w * 0.75);
+    float lit = 0.25 * (texture(uShadowMap, vec3(c.xy + vec2(-o.x, -o.y), c.z)) + texture(uShadowMap, vec3(c.xy + vec2(o.x, -o.y), c.z)) +
+                        texture(uShadowMap, vec3(c.xy + vec2(-o.x, o.y), c.z)) + texture(uShadowMap, vec3(c.xy + vec2(o.x, o.y), c.z)));
+#else
+    float lit = texture(uShadowMap, c);
+#endif
+    return 1.0 - uShadowParams.x * inside * (1.0 - lit);
+#else
+    return 1.0;
+#endif
 }
 
 vec3 Shade(vec3 albedo, vec3 n, vec3 worldPosition, float gloss) {
     float ndl = dot(n, uLightDir);
     float wrapped = clamp((ndl + 0.25) / 1.25, 0.0, 1.0);
-    float shadow = ShadowAttenuation(worldPosition, n);
+    float shadow = ShadowAttenuation();
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     vec3 v = normalize(uCameraPos - worldPosition);
-    vec3 h = normalize(uLightDir + v);
-    float highlight = pow(max(dot(n, h), 0.0), mix(8.0, 64.0, gloss)) * gloss * step(0.0, ndl);
-    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.15;
+    vec3 lv = uLightDir + v;  // the half vector, unnormalized
+    // Schlick's form of x^e: one division instead of a power.
+    float nh = max(dot(n, lv), 0.0) * inversesqrt(dot(lv, lv));
+    float e = mix(8.0, 64.0, gloss);
+    float highlight = nh / (e - e * nh + nh) * gloss * step(0.0, ndl);
+    float edge = 1.0 - max(dot(n, v), 0.0);
+    float rim = edge * edge * edge * 0.15;
     vec3 direct = uLightColor * (wrapped * 0.8) * shadow;
     return albedo * (ambient * 0.5 + direct) + uLightColor * highlight * 0.35 * shadow + rim * uAmbientSky;
 }

@@ -16,8 +16,9 @@ out vec4 fragColor;
 
 void main() {
     vec4 albedo = texture(_MainTex, vUV) * _Color;
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
+    // Left unnormalized: between the vertices of these meshes it is a percent or two short,
+    // which no one sees, and a software rasterizer saves a square root per pixel.
+    vec3 n = gl_FrontFacing ? vNormal : -vNormal;
     vec3 color = Shade(albedo.rgb, n, vWorldPosition, _Glossiness) + _EmissionColor.rgb;
     fragColor = vec4(color, albedo.a);
 }

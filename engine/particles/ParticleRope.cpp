@@ -1,5 +1,6 @@
 #include "engine/particles/ParticleRope.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -95,12 +96,24 @@ DistanceConstraint* ParticleRope::Element(int e) const {
     ParticleSolver* s = builtSolver();
     if (!s || e < 0 || e >= _elements) return nullptr;
     s->BuildPending();
-    // Constraint indices move when other actors go; find this rope's elements by owner.
+    // A rope's elements sit in order in the solver's constraints, but move when other actors go:
+    // look again only when the remembered place no longer holds this rope's element.
     ParticleSolver::State& st = s->state();
-    int actor = st.ActorIndex(this);
-    for (DistanceConstraint& c : st.distances)
-        if (c.actor == actor && c.element == e) return &c;
-    return nullptr;
+    const int actor = st.ActorIndex(this);
+    auto holds = [&](int index) {
+        return index >= 0 && size_t(index) < st.distances.size() && st.distances[size_t(index)].actor == actor &&
+               st.distances[size_t(index)].element == e;
+    };
+    if (!holds(_firstElement + e)) {
+        _firstElement = -1;
+        for (size_t c = 0; c < st.distances.size(); ++c)
+            if (st.distances[c].actor == actor && st.distances[c].element == 0) {
+                _firstElement = int(c);
+                break;
+            }
+        if (!holds(_firstElement + e)) return nullptr;
+    }
+    return &st.distances[size_t(_firstElement + e)];
 }
 
 int ParticleRope::elementCount() const { return builtSolver() ? _elements : 0; }
@@ -122,6 +135,13 @@ float ParticleRope::GetTearResistance(int e) const {
 float ParticleRope::GetElementForce(int e) const {
     const DistanceConstraint* c = Element(e);
     return c ? c->lastForce : 0;
+}
+
+float ParticleRope::PeakElementForce() const {
+    float peak = 0;
+    for (int e = 0; e < elementCount(); ++e)
+        if (const DistanceConstraint* c = Element(e); c && !c->torn) peak = std::max(peak, c->lastForce);
+    return peak;
 }
 
 void ParticleRope::Tear(int e) {

@@ -37,6 +37,8 @@ public:
     float GetTearResistance(int e) const;
     /// Force (N) element `e` carried in the last step.
     float GetElementForce(int e) const;
+    /// The heaviest force (N) any intact element carried in the last step.
+    float PeakElementForce() const;
     /// Tears element `e` at once (raises the tear event).
     void Tear(int e);
     /// The ParticleAttachments that hold this rope's particles, in the order they were built.
@@ -46,7 +48,7 @@ public:
 
 private:
     struct DistanceConstraint* Element(int e) const;
-    int _firstElement = -1;
+    mutable int _firstElement = -1;  ///< index of element 0 in the solver's constraints, as last seen
     int _elements = 0;
 };
 

@@ -1,6 +1,6 @@
-// One step of the particle solver: the bodies' paths and the colliders for the step, then
-// substeps of integration, constraints (stretch and bend, shape matching, attachments) and
-// collisions, then tearing, breaking, plasticity and the pushes handed back to the bodies.
+// One step of the particle solver: the bodies' paths and the colliders for the step, the packed
+// constraints and the broadphase, then the substeps (their kernels are in ParticleSubsteps.cpp),
+// then tearing, breaking, plasticity and the pushes handed back to the bodies.
 #include <algorithm>
 #include <cmath>
 
@@ -356,6 +356,15 @@ void ParticleSolver::Simulate(RigidBodyAccess* bodies, float dt) {
         Rigidbody* body = proxy.body.get();
         if (bodies && body && proxy.valid && bodies->Read(*body, proxy.end)) {
             proxy.dynamic = proxy.end.inverseMass > 0;
+            // A kinematic body moved with MovePosition is already at its target when the step
+            // starts; the velocity Bullet gave it for the move says where it came from.
+            if (!proxy.dynamic && proxy.start.centerOfMass == proxy.end.centerOfMass && proxy.start.rotation == proxy.end.rotation &&
+                (proxy.end.velocity.sqrMagnitude() > 0 || proxy.end.angularVelocity.sqrMagnitude() > 0)) {
+                proxy.start.centerOfMass = proxy.end.centerOfMass - proxy.end.velocity * dt;
+                proxy.start.rotation = FromRotationVector(proxy.end.angularVelocity * -dt) * proxy.end.rotation;
+                proxy.com = proxy.previousCom = proxy.start.centerOfMass;
+                proxy.rotation = proxy.previousRotation = proxy.start.rotation;
+            }
         } else {
             proxy.end = proxy.start;
             proxy.dynamic = false;

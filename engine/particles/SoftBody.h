@@ -9,15 +9,20 @@
 
 namespace engine {
 
-/// A soft body: a lattice of particles filling a primitive, held to its rest shape by shape
+/// A soft body: a lattice of particles filling a primitive or a closed mesh, held to its rest shape by shape
 /// matching, so that it wobbles when hit and recovers (or keeps a dent, with plasticity). Its
 /// surface mesh follows the particles. Centred on this object, in its rotation.
 class SoftBody final : public ParticleActor {
 public:
-    /// "Cube" or "Sphere".
+    /// "Cube" or "Sphere", used when no `mesh` is named.
     std::string primitive = "Cube";
-    Vector3 size{1, 1, 1};          ///< m, the edge lengths (a sphere uses the smallest as diameter)
-    int resolution = 5;             ///< particles along each edge, 2 or more
+    /// A ".mesh" resource (path without extension) whose closed surface the body fills and wears,
+    /// instead of the primitive; centred as the mesh is on its own origin.
+    std::string mesh;
+    /// m, the edge lengths (a sphere uses the smallest as diameter; a mesh is scaled evenly to fit)
+    Vector3 size{1, 1, 1};
+    /// Particles along each edge (2 to 12), or along the longest edge of a mesh (2 to 32)
+    int resolution = 5;
     float mass = 2;                 ///< kg, the whole body
     float stiffness = 0.5f;         ///< 0..1: share of the way back to the rest shape per physics step
     float plasticity = 0;           ///< 0..1: share of a lasting dent kept per physics step
@@ -35,7 +40,12 @@ public:
 
 private:
     int Cluster() const;
-    void BindSurface(const std::vector<Vector3>& particles);
+    /// The lattice and surface of the primitive or the mesh, in this object's space; false after
+    /// logging why not.
+    bool LatticeOfPrimitive(std::vector<Vector3>& local, float& spacing);
+    bool LatticeOfMesh(std::vector<Vector3>& local, float& spacing);
+    bool Fail(const char* field, const std::string& problem) const;
+    void BindSurface(const std::vector<Vector3>& particles, bool turnInwardFaces);
 
     // The surface: each vertex rides on one particle at a rest offset turned with the body.
     std::vector<int> _vertexParticle;

@@ -55,6 +55,17 @@ struct Merger {
     /// Joins `hole` into the ring through the nearest ring vertex that one of its vertices sees
     /// without crossing any outline still to come.
     bool Join(const std::vector<int>& hole, const std::vector<std::vector<int>>& pending) {
+        // A hole that touches the ring at a vertex (the clipper leaves one where a cut meets the
+        // outline tangentially) joins there: the ring runs round the hole and on from the same point.
+        for (size_t k = 0; k < ring.size(); ++k)
+            for (size_t h = 0; h < hole.size(); ++h) {
+                if (!(points[size_t(ring[k])] == points[size_t(hole[h])])) continue;
+                std::vector<int> joined(ring.begin(), ring.begin() + std::ptrdiff_t(k) + 1);
+                for (size_t i = 1; i <= hole.size(); ++i) joined.push_back(hole[(h + i) % hole.size()]);
+                joined.insert(joined.end(), ring.begin() + std::ptrdiff_t(k) + 1, ring.end());
+                ring = std::move(joined);
+                return true;
+            }
         std::vector<size_t> starts(hole.size());
         std::iota(starts.begin(), starts.end(), size_t(0));
         // The rightmost vertex first: it usually sees the outline straight away.
@@ -89,70 +100,82 @@ struct Merger {
     }
 };
 
-/// Ear clipping over a ring that may pass through a vertex twice (the bridges).
-bool ClipEars(const std::vector<GridPoint2>& points, const std::vector<int>& ring, std::vector<int>& triangles) {
-    const int n = int(ring.size());
-    std::vector<int> prev(static_cast<size_t>(n)), next(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        prev[size_t(i)] = (i + n - 1) % n;
-        next[size_t(i)] = (i + 1) % n;
+/// Whether segment ab meets an edge of `ring` other than those that end where a or b is.
+bool CrossesRing(const std::vector<GridPoint2>& points, const std::vector<int>& ring, const GridPoint2& a, const GridPoint2& b) {
+    for (size_t i = 0; i < ring.size(); ++i) {
+        const GridPoint2& u = points[size_t(ring[i])];
+        const GridPoint2& v = points[size_t(ring[(i + 1) % ring.size()])];
+        if (u == a || u == b || v == a || v == b) continue;
+        if (SegmentsMeet(a, b, u, v)) return true;
     }
-    auto at = [&](int node) -> const GridPoint2& { return points[size_t(ring[size_t(node)])]; };
-    auto isEar = [&](int b) {
-        const int a = prev[size_t(b)], c = next[size_t(b)];
-        const GridPoint2 &pa = at(a), &pb = at(b), &pc = at(c);
-        if (Cross(pa, pb, pc) <= 0) return false;
-        for (int v = next[size_t(c)]; v != a; v = next[size_t(v)]) {
-            const GridPoint2& p = at(v);
-            if (p == pa || p == pb || p == pc) continue;  // the other end of a bridge
-            if (InTriangle(pa, pb, pc, p)) return false;
-        }
-        return true;
-    };
-    auto removeNode = [&](int b) {
-        next[size_t(prev[size_t(b)])] = next[size_t(b)];
-        prev[size_t(next[size_t(b)])] = prev[size_t(b)];
-    };
-    auto emit = [&](int b) {
-        triangles.insert(triangles.end(), {ring[size_t(prev[size_t(b)])], ring[size_t(b)], ring[size_t(next[size_t(b)])]});
-    };
+    return false;
+}
 
-    int remaining = n, node = 0, tried = 0;
-    while (remaining > 3) {
-        if (isEar(node)) {
-            emit(node);
-            removeNode(node);
-            --remaining;
-            node = next[size_t(node)];
-            tried = 0;
-            continue;
+/// Cuts a counter-clockwise ring into triangles. The ring may pass through one point several
+/// times (the ends of bridges, holes touching the outline): points equal to a corner of an ear
+/// do not count as inside it, and the ear's new edge may not cross the ring. Where no ear can
+/// be cut (the clipper's grid leaves such slivers), the ring is split along a diagonal inside it.
+bool CutRing(const std::vector<GridPoint2>& points, std::vector<int> ring, std::vector<int>& triangles) {
+    auto at = [&](size_t i) -> const GridPoint2& { return points[size_t(ring[i % ring.size()])]; };
+    for (;;) {
+        // Doubled points and corners that turn neither way enclose nothing.
+        for (size_t i = 0; ring.size() >= 3 && i < ring.size();) {
+            const size_t n = ring.size();
+            if (at(i) == at(i + 1) || Cross(at(i + n - 1), at(i), at(i + 1)) == 0) {
+                ring.erase(ring.begin() + std::ptrdiff_t(i));
+                if (i > 0) --i;
+            } else {
+                ++i;
+            }
         }
-        node = next[size_t(node)];
-        if (++tried < remaining) continue;
-        // No ear in a whole lap: drop a vertex that spans no area, else cut the first convex
-        // corner anyway (rounding of the clipper's grid can leave slivers that no ear test passes).
-        int flat = -1, convex = -1;
-        int v = node;
-        for (int i = 0; i < remaining; ++i, v = next[size_t(v)]) {
-            const Wide turn = Cross(at(prev[size_t(v)]), at(v), at(next[size_t(v)]));
-            if (turn == 0 && flat < 0) flat = v;
-            if (turn > 0 && convex < 0) convex = v;
+        const size_t n = ring.size();
+        if (n < 3) return true;
+        if (n == 3) {
+            if (Cross(at(0), at(1), at(2)) > 0) triangles.insert(triangles.end(), {ring[0], ring[1], ring[2]});
+            return true;
         }
-        if (flat >= 0) {
-            removeNode(flat);
-            node = next[size_t(flat)];
-        } else if (convex >= 0) {
-            emit(convex);
-            removeNode(convex);
-            node = next[size_t(convex)];
-        } else {
-            return false;
+        bool cut = false;
+        for (size_t b = 0; b < n && !cut; ++b) {
+            const GridPoint2 &pa = at(b + n - 1), &pb = at(b), &pc = at(b + 1);
+            if (Cross(pa, pb, pc) <= 0) continue;
+            bool empty = true;
+            for (size_t k = 0; k < n && empty; ++k) {
+                const GridPoint2& p = at(k);
+                if (p == pa || p == pb || p == pc) continue;
+                empty = !InTriangle(pa, pb, pc, p);
+            }
+            if (!empty || CrossesRing(points, ring, pa, pc)) continue;
+            triangles.insert(triangles.end(), {ring[(b + n - 1) % n], ring[b], ring[(b + 1) % n]});
+            ring.erase(ring.begin() + std::ptrdiff_t(b));
+            cut = true;
         }
-        --remaining;
-        tried = 0;
+        if (cut) continue;
+        for (size_t i = 0; i < n; ++i)
+            for (size_t j = i + 2; j < n; ++j) {
+                if ((j + 1) % n == i || at(i) == at(j)) continue;
+                if (!InsideWedge(at(i + n - 1), at(i), at(i + 1), at(j)) || !InsideWedge(at(j + n - 1), at(j), at(j + 1), at(i))) continue;
+                if (CrossesRing(points, ring, at(i), at(j))) continue;
+                std::vector<int> first(ring.begin() + std::ptrdiff_t(i), ring.begin() + std::ptrdiff_t(j) + 1);
+                std::vector<int> second(ring.begin() + std::ptrdiff_t(j), ring.end());
+                second.insert(second.end(), ring.begin(), ring.begin() + std::ptrdiff_t(i) + 1);
+                return CutRing(points, std::move(first), triangles) && CutRing(points, std::move(second), triangles);
+            }
+        // Neither: the clipper's rounding has left a ring that crosses itself by a grid step or two.
+        // The convex corner with the smallest triangle goes anyway; the area check after the cut
+        // says whether that did any harm.
+        size_t best = n;
+        Wide smallest = 0;
+        for (size_t b = 0; b < n; ++b) {
+            const Wide turn = Cross(at(b + n - 1), at(b), at(b + 1));
+            if (turn > 0 && (best == n || turn < smallest)) {
+                best = b;
+                smallest = turn;
+            }
+        }
+        if (best == n) return false;
+        triangles.insert(triangles.end(), {ring[(best + n - 1) % n], ring[best], ring[(best + 1) % n]});
+        ring.erase(ring.begin() + std::ptrdiff_t(best));
     }
-    if (Cross(at(prev[size_t(node)]), at(node), at(next[size_t(node)])) > 0) emit(node);
-    return true;
 }
 
 Wide RingArea2(const std::vector<GridPoint2>& ring) {
@@ -201,7 +224,20 @@ bool TriangulatePolygon(const std::vector<GridPoint2>& outline, const std::vecto
         if (!merger.Join(holeRings[h], pending)) return fail("a hole touches or crosses the outline or another hole");
     }
     const size_t before = triangles.size();
-    if (!ClipEars(points, merger.ring, triangles) || triangles.size() == before) return fail("the polygon could not be cut into triangles");
+    bool cut = CutRing(points, merger.ring, triangles) && triangles.size() > before;
+    // The grid makes areas exact: triangles that overlap or leave a gap do not add up to the
+    // polygon's area, so a cut that went wrong is caught here rather than drawn.
+    Wide expected = RingArea2(outline), got = 0;
+    for (const std::vector<GridPoint2>& hole : holes) expected += RingArea2(hole);
+    for (size_t t = before; cut && t + 2 < triangles.size(); t += 3)
+        got += Cross(points[size_t(triangles[t])], points[size_t(triangles[t + 1])], points[size_t(triangles[t + 2])]);
+    // A ring that crossed itself by a rounding step may be off by slivers; more than a
+    // thousandth of the polygon means a cut went wrong.
+    const Wide mismatch = got > expected ? got - expected : expected - got;
+    if (!cut || mismatch * 1000 > expected) {
+        triangles.resize(before);
+        return fail("the polygon could not be cut into triangles");
+    }
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <clipper.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/physics/EarClipping.h"
@@ -30,14 +31,87 @@ std::vector<GridPoint2> ToGridPoints(const ClipperLib::Path& path) {
     return points;
 }
 
-/// Cuts one outer loop of the clipper's tree with its holes, then the islands inside those holes.
-bool AddPolygon(const ClipperLib::PolyNode& outer, Shape2D& shape, std::string* error) {
-    std::vector<std::vector<GridPoint2>> holes;
-    for (const ClipperLib::PolyNode* hole : outer.Childs) holes.push_back(ToGridPoints(hole->Contour));
-    std::vector<int> local;
-    if (!TriangulatePolygon(ToGridPoints(outer.Contour), holes, local, error)) return false;
+// Halvings of a polygon the triangulator cannot cut, before it gives up.
+constexpr int kMaxSplits = 6;
 
-    const int base = int(shape.points.size());
+bool AddTriangles(const ClipperLib::Path& outer, const ClipperLib::Paths& holes, Shape2D& shape, std::string* error, int splits);
+
+/// The triangles of every polygon of a clipper's tree, islands in holes included.
+bool AddTreeTriangles(const ClipperLib::PolyNode& node, Shape2D& shape, std::string* error, int splits) {
+    for (const ClipperLib::PolyNode* outer : node.Childs) {
+        ClipperLib::Path contour = outer->Contour;
+        if (!ClipperLib::Orientation(contour)) ClipperLib::ReversePath(contour);
+        ClipperLib::Paths holes;
+        for (const ClipperLib::PolyNode* hole : outer->Childs) {
+            holes.push_back(hole->Contour);
+            if (ClipperLib::Orientation(holes.back())) ClipperLib::ReversePath(holes.back());
+        }
+        if (!AddTriangles(contour, holes, shape, error, splits)) return false;
+        for (const ClipperLib::PolyNode* hole : outer->Childs)
+            if (!AddTreeTriangles(*hole, shape, error, splits)) return false;
+    }
+    return true;
+}
+
+/// Appends the triangles of one polygon with holes, and their points. Holes that touch the
+/// outline or each other at several points can leave the triangulator without a cut; the two
+/// halves of the polygon either side of a vertical line through its middle are tried instead.
+bool AddTriangles(const ClipperLib::Path& outer, const ClipperLib::Paths& holes, Shape2D& shape, std::string* error, int splits) {
+    std::vector<std::vector<GridPoint2>> gridHoles;
+    for (const ClipperLib::Path& hole : holes) gridHoles.push_back(ToGridPoints(hole));
+    std::vector<int> local;
+    if (TriangulatePolygon(ToGridPoints(outer), gridHoles, local, error)) {
+        const int base = int(shape.points.size());
+        for (const ClipperLib::IntPoint& p : outer) shape.points.push_back(FromGrid(p));
+        for (const ClipperLib::Path& hole : holes)
+            for (const ClipperLib::IntPoint& p : hole) shape.points.push_back(FromGrid(p));
+        for (int i : local) shape.triangles.push_back(base + i);
+        return true;
+    }
+    if (splits == 0) return false;
+
+    std::vector<ClipperLib::cInt> xs;
+    ClipperLib::cInt bottom = outer[0].Y, top = outer[0].Y;
+    for (const ClipperLib::IntPoint& p : outer) {
+        xs.push_back(p.X);
+        bottom = std::min(bottom, p.Y);
+        top = std::max(top, p.Y);
+    }
+    for (const ClipperLib::Path& hole : holes)
+        for (const ClipperLib::IntPoint& p : hole) xs.push_back(p.X);
+    std::sort(xs.begin(), xs.end());
+    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+    // A line through no vertex: between the middle two distinct x that are far enough apart.
+    ClipperLib::cInt cut = 0;
+    bool found = false;
+    for (size_t k = xs.size() / 2, step = 0; !found && step < xs.size(); ++step) {
+        const size_t i = step % 2 ? k - (step + 1) / 2 : k + step / 2;
+        if (i == 0 || i >= xs.size()) continue;
+        if (xs[i] - xs[i - 1] >= 2) {
+            cut = (xs[i] + xs[i - 1]) / 2;
+            found = true;
+        }
+    }
+    if (!found) return false;
+    const ClipperLib::cInt left = xs.front() - 1, right = xs.back() + 1;
+    for (const ClipperLib::Path& half : {ClipperLib::Path{{left, bottom - 1}, {cut, bottom - 1}, {cut, top + 1}, {left, top + 1}},
+                                        ClipperLib::Path{{cut, bottom - 1}, {right, bottom - 1}, {right, top + 1}, {cut, top + 1}}}) {
+        ClipperLib::Clipper clipper;
+        clipper.StrictlySimple(true);
+        clipper.AddPath(outer, ClipperLib::ptSubject, true);
+        clipper.AddPaths(holes, ClipperLib::ptSubject, true);
+        clipper.AddPath(half, ClipperLib::ptClip, true);
+        ClipperLib::PolyTree pieces;
+        // Counter-clockwise outline, clockwise holes: inside a hole the windings cancel.
+        if (!clipper.Execute(ClipperLib::ctIntersection, pieces, ClipperLib::pftNonZero, ClipperLib::pftNonZero)) return false;
+        if (!AddTreeTriangles(pieces, shape, error, splits - 1)) return false;
+    }
+    return true;
+}
+
+/// One outer loop of the clipper's tree with its holes: their outlines (the sides of the solid)
+/// and their triangles, then the islands inside those holes.
+bool AddPolygon(const ClipperLib::PolyNode& outer, Shape2D& shape, std::string* error) {
     auto addLoop = [&](const ClipperLib::Path& loop) {
         std::vector<int> outline;
         for (const ClipperLib::IntPoint& p : loop) {
@@ -46,13 +120,29 @@ bool AddPolygon(const ClipperLib::PolyNode& outer, Shape2D& shape, std::string* 
         }
         shape.outlines.push_back(std::move(outline));
     };
-    addLoop(outer.Contour);
-    for (const ClipperLib::PolyNode* hole : outer.Childs) addLoop(hole->Contour);
-    for (int i : local) shape.triangles.push_back(base + i);
-
+    // Outlines counter-clockwise, holes clockwise: the sides' normals and the triangulator rely
+    // on it, and the clipper's strictly simple output does not always keep to it.
+    auto oriented = [](ClipperLib::Path loop, bool counterClockwise) {
+        if (ClipperLib::Orientation(loop) != counterClockwise) ClipperLib::ReversePath(loop);
+        return loop;
+    };
+    const ClipperLib::Path contour = oriented(outer.Contour, true);
+    addLoop(contour);
+    ClipperLib::Paths holes;
+    for (const ClipperLib::PolyNode* hole : outer.Childs) {
+        holes.push_back(oriented(hole->Contour, false));
+        addLoop(holes.back());
+    }
+    if (!AddTriangles(contour, holes, shape, error, kMaxSplits)) return false;
     for (const ClipperLib::PolyNode* hole : outer.Childs)
         for (const ClipperLib::PolyNode* island : hole->Childs)
             if (!AddPolygon(*island, shape, error)) return false;
+    return true;
+}
+
+bool AddTree(const ClipperLib::PolyTree& tree, Shape2D& shape, std::string* error) {
+    for (const ClipperLib::PolyNode* outer : tree.Childs)
+        if (!AddPolygon(*outer, shape, error)) return false;
     return true;
 }
 
@@ -82,12 +172,24 @@ std::optional<Shape2D> Shape2D::FromPaths(const std::vector<std::vector<Vector2>
     // Paths the clipper takes nothing from (a line, one point) leave it without a single edge.
     if (!clipper.AddPaths(grid, ClipperLib::ptSubject, true)) return fail("its paths enclose no area");
     ClipperLib::PolyTree tree;
-    if (!clipper.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd)) return fail("its paths could not be resolved");
+    if (!clipper.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd)) return fail("its paths enclose no area");
 
     Shape2D shape;
-    for (const ClipperLib::PolyNode* outer : tree.Childs) {
-        std::string why;
-        if (!AddPolygon(*outer, shape, &why)) return fail(why);
+    std::string why;
+    if (!AddTree(tree, shape, &why)) {
+        // Overlapping paths can come out as a hole that runs along its outline's edges, which no
+        // ear can be cut from. The outlines cleaned of collinear and doubled points and joined once
+        // more (their orientations now say inside from outside) come out without it.
+        ClipperLib::Paths loops;
+        ClipperLib::PolyTreeToPaths(tree, loops);
+        ClipperLib::CleanPolygons(loops);
+        ClipperLib::Clipper again;
+        again.StrictlySimple(true);
+        again.AddPaths(loops, ClipperLib::ptSubject, true);
+        tree.Clear();
+        shape = {};
+        if (!again.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero) || !AddTree(tree, shape, &why))
+            return fail(why);
     }
     if (shape.triangles.empty()) return fail("its paths enclose no area");
     return shape;

@@ -7,6 +7,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/StaticBatches.h"
 
 namespace engine {
 
@@ -26,19 +27,20 @@ CameraView ViewOf(const Camera& camera) {
 Color Lighter(const Color& c) { return Color::Lerp(c, Color::white, 0.45f); }
 
 // Gather, then sort: opaque by state and front to back, transparent back to front.
-void GatherDraws(RenderPipeline::Gpu& gpu, const Camera& camera, const std::vector<Renderer*>& visible) {
+void GatherDraws(RenderPipeline::Gpu& gpu, StaticBatches& batches, const Camera& camera, const std::vector<Renderer*>& visible) {
     gpu.queue.Clear();
     const CameraView view = ViewOf(camera);
-    for (Renderer* renderer : visible) renderer->CollectDraws(gpu.queue, view);
+    CollectViewDraws(gpu.queue, batches, visible, view);
     gpu.opaque.clear();
     gpu.transparent.clear();
     for (const DrawItem& item : gpu.queue.items)
-        (item.material->renderQueue >= Shader::Transparent ? gpu.transparent : gpu.opaque).push_back(&item);
+        (item.material->isTransparent() ? gpu.transparent : gpu.opaque).push_back(&item);
     std::sort(gpu.opaque.begin(), gpu.opaque.end(), [](const DrawItem* a, const DrawItem* b) {
         if (a->material->renderQueue != b->material->renderQueue) return a->material->renderQueue < b->material->renderQueue;
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         if (a->material->shader() != b->material->shader()) return a->material->shader() < b->material->shader();
         if (a->material != b->material) return a->material < b->material;
+        if (a->mesh != b->mesh) return a->mesh < b->mesh;  // copies of one mesh side by side draw as instances
         return a->distance < b->distance;
     });
     std::stable_sort(gpu.transparent.begin(), gpu.transparent.end(), [](const DrawItem* a, const DrawItem* b) {
@@ -77,7 +79,7 @@ void CamerasPass::RenderCamera(FrameContext& frame, size_t index) {
     gpu.cameraPosition = camera.transform().position();
     gpu.screenParams = {float(vp[2]), float(vp[3]), 1.0f / float(vp[2]), 1.0f / float(vp[3])};
     ++gpu.cameraStamp;
-    GatherDraws(gpu, camera, frame.visiblePerCamera[index]);
+    GatherDraws(gpu, frame.staticBatches, camera, frame.visiblePerCamera[index]);
 
     for (auto& feature : frame.features) feature->AddRenderPasses(ctx);
     std::stable_sort(ctxImpl.passes.begin(), ctxImpl.passes.end(),
@@ -102,8 +104,14 @@ void ForwardFeature::ClearPass::Execute(RenderContext& context) {
     RenderPipeline::Gpu& gpu = impl.gpu;
     const Camera& camera = impl.camera;
     context.SetRenderTarget(nullptr);  // features may have bound other targets while enqueueing
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(impl.viewport[0], impl.viewport[1], impl.viewport[2], impl.viewport[3]);
+    // Only a camera that covers part of its target clears through a scissor: a software
+    // rasterizer clears a scissored target pixel by pixel, a whole one in bulk.
+    const RenderTexture& target = impl.cameraTarget;
+    const bool partial = impl.viewport[0] > 0 || impl.viewport[1] > 0 || impl.viewport[2] < target.width() || impl.viewport[3] < target.height();
+    if (partial) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(impl.viewport[0], impl.viewport[1], impl.viewport[2], impl.viewport[3]);
+    }
     const Color bg = camera.backgroundColor;
     switch (camera.clearFlags) {
     case Camera::ClearFlags::SolidColor: context.ClearRenderTarget(true, true, bg); break;
@@ -129,11 +137,12 @@ void ForwardFeature::ClearPass::Execute(RenderContext& context) {
 
 void ForwardFeature::OpaquePass::Execute(RenderContext& context) {
     RenderPipeline::Gpu& gpu = context.impl().gpu;
-    for (const DrawItem* item : gpu.opaque) gpu.Draw(*item, nullptr);
+    gpu.DrawAll(gpu.opaque, nullptr);
 }
 
 void ForwardFeature::OpaqueCopyPass::Execute(RenderContext& context) {
-    if (!QualitySettings::active().opaqueTexture || context.camera().targetTexture) return;
+    // A copy no shader samples is a full-screen blit for nothing.
+    if (!QualitySettings::active().opaqueTexture || context.camera().targetTexture || !Shader::AnyReadsOpaqueTexture()) return;
     RenderPipeline::Gpu& gpu = context.impl().gpu;
     RenderTexture& target = context.colorTarget();
     if (!gpu.opaqueCopy || gpu.opaqueCopy->width() != target.width() || gpu.opaqueCopy->height() != target.height()) {

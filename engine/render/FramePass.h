@@ -12,6 +12,7 @@ class Camera;
 class Light;
 class RenderFeature;
 class Renderer;
+class StaticBatches;
 class UiBatch;
 
 /// One frame as its passes see it. Lives for the length of RenderPipeline::Render.
@@ -23,6 +24,8 @@ struct FrameContext {
     int screenWidth = 1, screenHeight = 1;  ///< device pixels
     Light* light = nullptr;                 ///< the main directional light, or null
     const std::vector<Renderer*>& renderers;
+    /// Draws the batched renderers among those a view sees.
+    StaticBatches& staticBatches;
     /// Cameras by depth (null where one was disabled mid-frame), and what each of them sees.
     const std::vector<Camera*>& cameras;
     const std::vector<std::vector<Renderer*>>& visiblePerCamera;

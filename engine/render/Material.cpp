@@ -271,4 +271,10 @@ std::shared_ptr<Material> Material::Parse(std::string_view text, std::string nam
     return m;
 }
 
+bool Material::DrawsLike(const Material& other) const {
+    if (this == &other) return true;
+    return _shader == other._shader && renderQueue == other.renderQueue && blend == other.blend && zWrite == other.zWrite &&
+           zTest == other.zTest && cull == other.cull && _properties.SameValues(other._properties);
+}
+
 } // namespace engine

@@ -102,6 +102,12 @@ public:
     std::shared_ptr<const Texture> mainTexture() const { return GetTexture("_MainTex"); }
     void SetMainTexture(std::shared_ptr<const Texture> texture) { SetTexture("_MainTex", std::move(texture)); }
 
+    /// Whether drawing with `other` gives the same pixels: the same shader, render state and
+    /// values. Draws of such materials may be merged.
+    bool DrawsLike(const Material& other) const;
+    /// Drawn after the opaque queue, back to front (Shader::Transparent and above).
+    bool isTransparent() const { return renderQueue >= Shader::Transparent; }
+
     /// The material's own values (not the shader defaults).
     const PropertyBlock& properties() const { return _properties; }
     /// Copies every value of `other` over this material's.

@@ -19,8 +19,13 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
+#include "engine/render/UiBatch.h"
 
 namespace engine {
+
+/// Depth clears take the stencil with them: targets keep depth and (unused) stencil in one word,
+/// which a clear of both fills outright and a clear of depth alone must mask word by word.
+constexpr GLbitfield kClearDepthAndStencil = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
 
 // ---------------------------------------------------------------------------------------------
 // GPU state of one pipeline: targets, the shadow map, the overlay buffers and a cache of the
@@ -33,6 +38,7 @@ struct RenderPipeline::Gpu {
     GLuint shadowTexture = 0, shadowFbo = 0, dummyShadow = 0;
     int shadowSize = 0;
     bool shadowsOn = false;
+    bool softShadows = false;  ///< the receivers' SOFT_SHADOWS variant this frame
     Matrix4x4 shadowMatrix;
     Vector4 shadowParams;
 
@@ -43,6 +49,7 @@ struct RenderPipeline::Gpu {
     size_t uiVboCapacity = 0, uiIboCapacity = 0;
     std::vector<float> uiVertices;
     std::vector<uint32_t> uiIndices;
+    std::vector<UiBatch::Quad> uiQuads;
 
     std::shared_ptr<const Shader> shadowCaster, blit, sky, ui;
     /// Draws what a material's own shader cannot (it failed to compile): the plain lit look.
@@ -70,7 +77,11 @@ struct RenderPipeline::Gpu {
     Vector4 time;
 
     std::vector<float> scratch;
+    static constexpr int kFirstInstanceAttribute = 8;  ///< Common.glsl's aInstanceModel0
+    GLuint instanceVbo = 0;
+    std::vector<float> instanceData;
     RenderQueue queue;
+    std::vector<Renderer*> casters;  ///< the shadow pass's renderers this frame
     std::vector<const DrawItem*> opaque, transparent;
     Stats* stats = nullptr;
 
@@ -85,13 +96,14 @@ struct RenderPipeline::Gpu {
         if (uiVao) glDeleteVertexArrays(1, &uiVao);
         if (uiVbo) glDeleteBuffers(1, &uiVbo);
         if (uiIbo) glDeleteBuffers(1, &uiIbo);
-        emptyVao = shadowTexture = dummyShadow = shadowFbo = uiVao = uiVbo = uiIbo = 0;
+        if (instanceVbo) glDeleteBuffers(1, &instanceVbo);
+        emptyVao = shadowTexture = dummyShadow = shadowFbo = uiVao = uiVbo = uiIbo = instanceVbo = 0;
     }
 
     void EnsureCreated() {
         if (generation == GraphicsDevice::generation()) return;
         // Objects of an earlier context are gone with it.
-        emptyVao = shadowTexture = dummyShadow = shadowFbo = uiVao = uiVbo = uiIbo = 0;
+        emptyVao = shadowTexture = dummyShadow = shadowFbo = uiVao = uiVbo = uiIbo = instanceVbo = 0;
         uiVboCapacity = uiIboCapacity = 0;
         shadowSize = 0;
         sceneTarget.reset();
@@ -154,7 +166,9 @@ struct RenderPipeline::Gpu {
         glGenTextures(1, &shadowTexture);
         glActiveTexture(GL_TEXTURE15);
         glBindTexture(GL_TEXTURE_2D, shadowTexture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        // Float depth fills whole words: a software rasterizer clears a 24-bit map word by word,
+        // keeping the unused byte.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
         SetShadowSampler();
         glActiveTexture(GL_TEXTURE0);
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
@@ -355,17 +369,20 @@ struct RenderPipeline::Gpu {
         }
     }
 
-    // Draws one item with its material, or with `overrideShader` (the shadow pass).
-    void Draw(const DrawItem& item, const Shader* overrideShader) {
+    // Binds the program that draws `item` (with its material, or with `overrideShader` in the
+    // shadow pass) and sets its state and values; null when it cannot be drawn.
+    const Shader::Program* Prepare(const DrawItem& item, const Shader* overrideShader, uint32_t variant) {
         const Material& material = *item.material;
         const Shader* shader = overrideShader ? overrideShader : material.shader().get();
-        if (!shader) return;
-        const bool skinned = item.boneRows && item.boneCount > 0;
-        const uint32_t variant = skinned ? uint32_t(Shader::kSkinned) : 0u;
+        if (!shader) return nullptr;
+        if (item.boneRows && item.boneCount > 0) variant |= Shader::kSkinned;
+        // Draws in shadow-free frames, or that do not receive shadows, skip the map altogether.
+        if (!overrideShader && shadowsOn && item.receiveShadows && shader->receivesShadows)
+            variant |= Shader::kShadows | (softShadows ? uint32_t(Shader::kSoftShadows) : 0u);
         const Shader::Program* p = shader->GetProgram(variant);
         // GetProgram has logged why; the material's values still apply to the plain shader.
         if (!p && !overrideShader && fallback && shader != fallback.get()) p = fallback->GetProgram(variant);
-        if (!p) return;
+        if (!p) return nullptr;
         UseProgram(*p);
         if (overrideShader) {
             SetBlend(Shader::Blend::Off);
@@ -377,27 +394,93 @@ struct RenderPipeline::Gpu {
             SetCull(material.cull);
             UploadMaterial(*p, material, nullptr);
         }
-        SetModel(*p, item.model);
-        if (skinned)
-            if (int loc = p->builtins[int(Shader::Builtin::Bones)]; loc >= 0)
-                glUniform4fv(loc, std::min(item.boneCount, Shader::kMaxGpuBones) * 3, item.boneRows);
         if (int loc = p->builtins[int(Shader::Builtin::ShadowParams)]; loc >= 0 && !overrideShader) {
             // Renderers that do not receive shadows see them switched off.
             Vector4 params = shadowsOn && item.receiveShadows ? shadowParams : Vector4(0, 0, 0, 0);
             glUniform4f(loc, params.x, params.y, params.z, params.w);
         }
+        return p;
+    }
+
+    // The item's index range, `instances` times.
+    void DrawElements(const DrawItem& item, int instances) {
         const Mesh& mesh = *item.mesh;
-        if (!mesh.Bind()) return;
-        const auto& indices = mesh.GetIndices(item.subMesh);
+        size_t indexCount = 0;
+        for (int i = item.subMesh; i < item.subMesh + item.subMeshCount; ++i) indexCount += mesh.GetIndices(i).size();
         GLenum mode = GL_TRIANGLES;
         switch (mesh.GetTopology(item.subMesh)) {
         case Mesh::Topology::Triangles: mode = GL_TRIANGLES; break;
         case Mesh::Topology::Lines: mode = GL_LINES; break;
         case Mesh::Topology::Points: mode = GL_POINTS; break;
         }
-        glDrawElements(mode, GLsizei(indices.size()), GL_UNSIGNED_INT, reinterpret_cast<const void*>(mesh.IndexOffset(item.subMesh)));
+        const void* offset = reinterpret_cast<const void*>(mesh.IndexOffset(item.subMesh));
+        if (instances == 1) glDrawElements(mode, GLsizei(indexCount), GL_UNSIGNED_INT, offset);
+        else glDrawElementsInstanced(mode, GLsizei(indexCount), GL_UNSIGNED_INT, offset, instances);
         ++stats->drawCalls;
-        if (mode == GL_TRIANGLES) stats->triangles += int(indices.size() / 3);
+        if (mode == GL_TRIANGLES) stats->triangles += int(indexCount / 3) * instances;
+    }
+
+    // Draws one item with its material, or with `overrideShader` (the shadow pass).
+    void Draw(const DrawItem& item, const Shader* overrideShader) {
+        const Shader::Program* p = Prepare(item, overrideShader, 0);
+        if (!p) return;
+        SetModel(*p, item.model);
+        if (item.boneRows && item.boneCount > 0)
+            if (int loc = p->builtins[int(Shader::Builtin::Bones)]; loc >= 0)
+                glUniform4fv(loc, std::min(item.boneCount, Shader::kMaxGpuBones) * 3, item.boneRows);
+        if (!item.mesh->Bind()) return;
+        DrawElements(item, 1);
+    }
+
+    // Draws items that differ only in their matrices (InstancesTogether) in one call.
+    void DrawInstanced(const DrawItem* const* items, int count, const Shader* overrideShader) {
+        if (count == 1) return Draw(*items[0], overrideShader);
+        const Shader::Program* p = Prepare(*items[0], overrideShader, Shader::kInstanced);
+        if (!p || !items[0]->mesh->Bind()) return;
+        constexpr int kFloats = 25;  // the model matrix and the normal matrix, by columns
+        instanceData.resize(size_t(count) * kFloats);
+        for (int i = 0; i < count; ++i) {
+            const Matrix4x4& m = items[i]->model;
+            const Matrix4x4 n = m.inverse().transpose();
+            float* out = &instanceData[size_t(i) * kFloats];
+            std::copy_n(m.m, 16, out);
+            const float n3[9] = {n.m[0], n.m[1], n.m[2], n.m[4], n.m[5], n.m[6], n.m[8], n.m[9], n.m[10]};
+            std::copy_n(n3, 9, out + 16);
+        }
+        if (!instanceVbo) glGenBuffers(1, &instanceVbo);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceData.size() * sizeof(float)), instanceData.data(), GL_STREAM_DRAW);
+        const GLsizei stride = kFloats * sizeof(float);
+        for (int a = 0; a < 7; ++a) {
+            const GLuint location = GLuint(kFirstInstanceAttribute + a);
+            const int offset = a < 4 ? a * 4 : 16 + (a - 4) * 3;
+            glEnableVertexAttribArray(location);
+            glVertexAttribPointer(location, a < 4 ? 4 : 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset * sizeof(float)));
+            glVertexAttribDivisor(location, 1);
+        }
+        DrawElements(*items[0], count);
+        // The mesh's vertex array stays as its plain draws expect it.
+        for (int a = 0; a < 7; ++a) glDisableVertexAttribArray(GLuint(kFirstInstanceAttribute + a));
+    }
+
+    // Whether two draws differ only in where they are, so that one instanced call makes both:
+    // the same mesh range and material (in the shadow pass, the same culling), nothing skinned.
+    static bool InstancesTogether(const DrawItem& a, const DrawItem& b, bool shadowPass) {
+        if (a.mesh != b.mesh || a.subMesh != b.subMesh || a.subMeshCount != b.subMeshCount || a.boneCount > 0 || b.boneCount > 0)
+            return false;
+        if (shadowPass) return (a.material->cull == Shader::Cull::Off) == (b.material->cull == Shader::Cull::Off);
+        return a.material == b.material && a.sortingOrder == b.sortingOrder && a.receiveShadows == b.receiveShadows &&
+               a.material->shader() && a.material->shader()->worldSpaceMergeable;
+    }
+
+    // Draws the list in order, runs of items that instance together in one call each.
+    void DrawAll(const std::vector<const DrawItem*>& items, const Shader* overrideShader) {
+        for (size_t i = 0; i < items.size();) {
+            size_t end = i + 1;
+            while (end < items.size() && InstancesTogether(*items[i], *items[end], overrideShader != nullptr)) ++end;
+            DrawInstanced(&items[i], int(end - i), overrideShader);
+            i = end;
+        }
     }
 
     // A full-screen triangle with `shader` over the current viewport.

@@ -57,4 +57,15 @@ const PropertyBlock::Entry* PropertyBlock::Find(int id) const {
     return nullptr;
 }
 
+bool PropertyBlock::SameValues(const PropertyBlock& other) const {
+    if (_entries.size() != other._entries.size()) return false;
+    for (const Entry& e : _entries) {
+        const Entry* o = other.Find(e.id);
+        if (!o || o->type != e.type || !(o->value == e.value) || o->texture != e.texture || !(o->textureST == e.textureST) ||
+            o->floats != e.floats || o->vectors != e.vectors)
+            return false;
+    }
+    return true;
+}
+
 } // namespace engine

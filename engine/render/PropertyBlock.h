@@ -43,6 +43,8 @@ public:
     bool Has(int id) const { return Find(id) != nullptr; }
     const std::vector<Entry>& entries() const { return _entries; }
     bool empty() const { return _entries.empty(); }
+    /// Whether both hold the same values (in any order; textures the same object).
+    bool SameValues(const PropertyBlock& other) const;
     /// Changes with every Set, so caches of uploaded values can tell when to refresh.
     uint32_t version() const { return _version; }
 

@@ -27,7 +27,7 @@ int ValidShadowResolution(int texels) {
 
 const std::vector<QualityPreset>& QualitySettings::presets() {
     static const std::vector<QualityPreset> presets = {
-        {"Low", 0.75f, 1, 1024, 25, false},
+        {"Low", 0.75f, 1, 1024, 25, false, false},
         {"Medium", 1.0f, 2, 2048, 35, false},
         {"High", 1.0f, 4, 2048, 40, false},
     };

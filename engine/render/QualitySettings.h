@@ -11,7 +11,8 @@ struct QualityPreset {
     int msaaSampleCount = 1;      ///< anti-aliasing samples: 1, 2 or 4
     int shadowResolution = 2048;  ///< shadow-map size in texels (0: no shadows)
     float shadowDistance = 40;    ///< world units in front of the camera that receive shadows
-    bool opaqueTexture = false;   ///< keep a copy of each camera's opaque image as "_CameraOpaqueTexture"
+    bool opaqueTexture = false;   ///< keep a copy of each camera's opaque image as "_CameraOpaqueTexture" (while a shader reads it)
+    bool softShadows = true;      ///< four filtered shadow-map taps per pixel instead of one (softer edges)
 };
 
 /// The active render quality: a list of presets (low, medium, high by default) and the values in

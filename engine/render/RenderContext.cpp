@@ -28,7 +28,7 @@ void RenderContext::ClearRenderTarget(bool clearDepth, bool clearColor, const Co
     }
     if (clearDepth) {
         _impl.gpu.SetDepth(true, true);
-        bits |= GL_DEPTH_BUFFER_BIT;
+        bits |= kClearDepthAndStencil;
     }
     glClear(bits);
     _impl.current->MarkRendered();

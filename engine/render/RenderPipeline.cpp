@@ -23,13 +23,15 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/ScreenPasses.h"
 #include "engine/render/ShadowPass.h"
+#include "engine/render/StaticBatches.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
 #include "engine/render/UiBatch.h"
 
 namespace engine {
 
-RenderPipeline::RenderPipeline(Scene& scene) : _scene(scene), _gpu(std::make_unique<Gpu>()) {}
+RenderPipeline::RenderPipeline(Scene& scene)
+    : _scene(scene), _staticBatches(std::make_unique<StaticBatches>()), _gpu(std::make_unique<Gpu>()) {}
 
 RenderPipeline::~RenderPipeline() {
     for (Renderer* r : _renderers) r->pipelineIndex = -1;
@@ -48,6 +50,7 @@ void RenderPipeline::Unregister(Renderer* renderer) {
     _renderers[size_t(index)]->pipelineIndex = index;
     _renderers.pop_back();
     renderer->pipelineIndex = -1;
+    _staticBatches->Forget(renderer);
     // A renderer going away mid-frame must not stay in the lists of the frame.
     for (auto& list : _visiblePerCamera) std::erase(list, renderer);
 }
@@ -129,6 +132,16 @@ void RenderPipeline::UpdateVisibility() {
         if (Renderer* r = ref.get(); r && r->isActiveAndEnabled()) r->SetVisible(visible);
 }
 
+bool RenderPipeline::FirstScreenCameraClearsAll(int screenW, int screenH) const {
+    for (const Camera* camera : _frameCameras) {
+        if (!camera || camera->targetTexture) continue;
+        const bool clearsColor = camera->clearFlags == Camera::ClearFlags::SolidColor || camera->clearFlags == Camera::ClearFlags::Skybox;
+        const Rect r = camera->pixelRect();
+        return clearsColor && r.x <= 0 && r.y <= 0 && r.xMax() >= float(screenW) && r.yMax() >= float(screenH);
+    }
+    return false;
+}
+
 RenderTexture* RenderPipeline::BeginFrame(int screenW, int screenH, RenderTexture& frame) {
     Gpu& gpu = *_gpu;
     // The screen image the cameras draw into: the frame itself when nothing is scaled or multisampled.
@@ -151,9 +164,11 @@ RenderTexture* RenderPipeline::BeginFrame(int screenW, int screenH, RenderTextur
     // Screen pixels the first camera does not clear must not show the last frame.
     glBindFramebuffer(GL_FRAMEBUFFER, screen->Framebuffer());
     glViewport(0, 0, screen->width(), screen->height());
-    gpu.SetDepth(true, true);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!FirstScreenCameraClearsAll(screenW, screenH)) {
+        gpu.SetDepth(true, true);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | kClearDepthAndStencil);
+    }
 
     // Per-frame values.
     if (Light* light = mainLight()) {
@@ -176,6 +191,8 @@ void RenderPipeline::Render() {
     UpdateVisibility();
     _stats.drawCalls = _stats.shadowCasterDraws = _stats.triangles = _stats.overlayQuads = _stats.stateChanges = 0;
     if (!GraphicsDevice::available()) return;
+    _staticBatches->Update(_renderers);
+    _stats.batchedRenderers = _staticBatches->batchedRenderers();
 
     Gpu& gpu = *_gpu;
     gpu.EnsureCreated();
@@ -197,7 +214,8 @@ void RenderPipeline::Render() {
         _framePasses.push_back(std::make_unique<ScreenBlitPass>());
         _framePasses.push_back(std::make_unique<OverlayPass>());
     }
-    FrameContext context{gpu, _stats, *frame, *screen, screenW, screenH, mainLight(), _renderers, _frameCameras, _visiblePerCamera, {}, {}};
+    FrameContext context{gpu,           _stats,           *frame,          *screen, screenW, screenH, mainLight(), _renderers,
+                         *_staticBatches, _frameCameras, _visiblePerCamera, {},      {}};
     // Features may add or remove features while they run; the frame keeps the list it began with.
     context.features.reserve(_features.size() + 1);
     context.features.push_back(_forward);

@@ -16,6 +16,7 @@ class RenderFeature;
 class RenderTexture;
 class Renderer;
 class Scene;
+class StaticBatches;
 class UiBatch;
 
 /// Renders one scene each frame (the Render phase): culls every renderer against every camera
@@ -23,7 +24,8 @@ class UiBatch;
 /// the shadow map of the main light; each camera in order of depth, as the passes its render
 /// features enqueue (the pipeline's own forward feature first: clear, opaque queue front to back,
 /// opaque copy, transparent queue back to front); the screen image blitted to the frame; the
-/// overlay (UiBatch) on top. Headless runs only cull.
+/// overlay (UiBatch) on top. Level geometry that stays put is drawn through StaticBatches.
+/// Headless runs only cull.
 /// Made on first use: scene.Service<RenderPipeline>().
 class RenderPipeline final : public SceneService {
 public:
@@ -34,8 +36,9 @@ public:
         int drawCalls = 0;         ///< including the shadow pass and the overlay
         int shadowCasterDraws = 0;
         int triangles = 0;
-        int overlayQuads = 0;
+        int overlayQuads = 0;      ///< drawn (quads of no alpha are left out)
         int stateChanges = 0;      ///< program switches, material uploads and blend, depth or cull changes
+        int batchedRenderers = 0;  ///< drawn through static batches (see StaticBatches)
     };
 
     explicit RenderPipeline(Scene& scene);
@@ -94,11 +97,15 @@ private:
     std::vector<Camera*> _frameCameras;
     std::vector<uint8_t> _seen;   ///< per renderer: seen by some camera this frame
     std::vector<Bounds> _bounds;  ///< per renderer: world bounds this frame
+    std::unique_ptr<StaticBatches> _staticBatches;
     std::unique_ptr<Gpu> _gpu;
 
     /// The image screen cameras draw into this frame (scaled or multisampled as the quality
     /// settings say), cleared; null when the frame target cannot be made.
     RenderTexture* BeginFrame(int screenW, int screenH, RenderTexture& frame);
+    /// Whether the first camera that draws to the screen clears all of it (colour and depth), so
+    /// the frame need not be cleared before it.
+    bool FirstScreenCameraClearsAll(int screenW, int screenH) const;
 };
 
 } // namespace engine

@@ -12,10 +12,13 @@ class Material;
 class Mesh;
 class Renderer;
 
-/// One sub-mesh to draw with one material: what renderers hand to the pipeline each frame.
+/// Sub-meshes to draw with one material: what renderers hand to the pipeline each frame.
 struct DrawItem {
     const Mesh* mesh = nullptr;
     int subMesh = 0;
+    /// Sub-meshes from `subMesh` on drawn as one range (their indices follow one another on the
+    /// GPU); all of one topology.
+    int subMeshCount = 1;
     const Material* material = nullptr;
     Matrix4x4 model;                  ///< object to world (identity for world-space geometry)
     const float* boneRows = nullptr;  ///< 3 rows of 4 floats per bone (GPU skinning), or null

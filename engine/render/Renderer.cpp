@@ -107,15 +107,22 @@ void Renderer::AddMeshDraws(RenderQueue& queue, const CameraView& view, const Me
     const Vector3 centre = bounds().center;
     const float distance = (centre - view.position).sqrMagnitude();
     const int subMeshes = mesh.subMeshCount();
+    DrawItem* last = nullptr;  // this renderer's previous item, which the next sub-mesh may extend
     for (int i = 0; i < subMeshes; ++i) {
         if (mesh.GetIndices(i).empty()) continue;
+        // Extra sub-meshes without a slot of their own reuse the last material.
+        int slot = sharedMaterials.empty() ? 0 : std::min(i, int(sharedMaterials.size()) - 1);
+        const Material* material = DrawMaterial(slot);
+        if (!material) continue;  // not even the default material could load (its shader is missing)
+        if (last && last->subMesh + last->subMeshCount == i && mesh.GetTopology(i) == mesh.GetTopology(last->subMesh) &&
+            DrawsAsOne(*last->material, *material, view.shadowPass)) {
+            ++last->subMeshCount;
+            continue;
+        }
         DrawItem item;
         item.mesh = &mesh;
         item.subMesh = i;
-        // Extra sub-meshes without a slot of their own reuse the last material.
-        int slot = sharedMaterials.empty() ? 0 : std::min(i, int(sharedMaterials.size()) - 1);
-        item.material = DrawMaterial(slot);
-        if (!item.material) continue;  // not even the default material could load (its shader is missing)
+        item.material = material;
         item.model = model;
         item.boneRows = boneRows;
         item.boneCount = boneCount;
@@ -125,7 +132,14 @@ void Renderer::AddMeshDraws(RenderQueue& queue, const CameraView& view, const Me
         item.castShadows = casts;
         item.receiveShadows = receiveShadows;
         queue.items.push_back(item);
+        last = &queue.items.back();
     }
+}
+
+bool DrawsAsOne(const Material& a, const Material& b, bool shadowPass) {
+    // The shadow caster takes only the queue (see-through things cast nothing) and the culling.
+    if (shadowPass) return a.isTransparent() == b.isTransparent() && (a.cull == Shader::Cull::Off) == (b.cull == Shader::Cull::Off);
+    return a.DrawsLike(b);
 }
 
 } // namespace engine

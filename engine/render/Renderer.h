@@ -71,7 +71,8 @@ public:
     int pipelineIndex = -1;
 
 protected:
-    /// Adds one draw item per sub-mesh of `mesh`, each with its slot's material.
+    /// Adds the draw items of `mesh`, each sub-mesh with its slot's material; neighbouring
+    /// sub-meshes whose materials draw alike (a ragdoll's parts) become one item.
     void AddMeshDraws(RenderQueue& queue, const CameraView& view, const Mesh& mesh, const Matrix4x4& model,
                       const float* boneRows = nullptr, int boneCount = 0);
 
@@ -81,5 +82,9 @@ private:
     bool _hasCustomBounds = false;
     bool _visible = false;
 };
+
+/// Whether sub-meshes drawn with `a` and `b` may share one draw call: in the shadow pass, when the
+/// caster treats them alike; else when the materials draw alike.
+bool DrawsAsOne(const Material& a, const Material& b, bool shadowPass);
 
 } // namespace engine

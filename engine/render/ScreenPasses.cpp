@@ -27,7 +27,11 @@ void OverlayPass::Execute(FrameContext& frame) {
     const RenderTexture& target = frame.frame;
     UiBatch batch({float(target.width()), float(target.height())});
     frame.submitOverlays(batch);
-    const auto& quads = batch.quads();
+    // A quad of no alpha leaves the image as it is (a faded-out curtain covers the whole screen).
+    std::vector<UiBatch::Quad>& quads = gpu.uiQuads;
+    quads.clear();
+    for (const UiBatch::Quad& quad : batch.quads())
+        if (quad.color.a > 0) quads.push_back(quad);
     frame.stats.overlayQuads = int(quads.size());
     const Shader::Program* p = gpu.ui->GetProgram(0);
     if (!p || quads.empty()) return;

@@ -1,6 +1,7 @@
 #include "engine/render/Shader.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <sstream>
 #include <unordered_map>
@@ -25,6 +26,8 @@ PropertyNames& Names() {
     static PropertyNames* names = new PropertyNames();
     return *names;
 }
+
+std::atomic<int> opaqueTextureReaders{0};
 
 PropertyBlock& Globals() {
     static PropertyBlock* globals = new PropertyBlock();
@@ -113,6 +116,15 @@ std::string ApplyPragma(Shader& shader, const std::vector<std::string>& w) {
     return "unknown #pragma \"" + key + "\"";
 }
 
+// The include that places vertices (ObjectToWorld); any other use of these names reads the
+// object's own space.
+const char* const kCommonFile = "Common.glsl";
+bool ReadsObjectSpace(const std::string& line) {
+    for (const char* name : {"uModel", "uNormalMatrix", "aPosition", "aNormal", "aTangent"})
+        if (line.find(name) != std::string::npos) return true;
+    return false;
+}
+
 bool Expand(std::string_view text, const std::string& file, Shader& shader,
             const std::function<std::optional<std::string>(const std::string&)>& include, int depth, std::string& out,
             std::string* error) {
@@ -150,6 +162,7 @@ bool Expand(std::string_view text, const std::string& file, Shader& shader,
             out += '\n';  // keeps line numbers of compiler messages right
             continue;
         }
+        if (file != kCommonFile && ReadsObjectSpace(line)) shader.worldSpaceMergeable = false;
         out += line;
         out += '\n';
     }
@@ -179,6 +192,9 @@ std::string Preamble(GLenum stage, uint32_t variant) {
                                           : "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n";
     p += stage == GL_VERTEX_SHADER ? "#define VERTEX\n" : "#define FRAGMENT\n";
     if (variant & Shader::kSkinned) p += "#define SKINNED\n";
+    if (variant & Shader::kShadows) p += "#define SHADOWS\n";
+    if (variant & Shader::kSoftShadows) p += "#define SOFT_SHADOWS\n";
+    if (variant & Shader::kInstanced) p += "#define INSTANCED\n";
     p += "#define MAX_BONES " + std::to_string(Shader::kMaxGpuBones) + "\n";
     p += "#line 1\n";
     return p;
@@ -192,11 +208,16 @@ std::shared_ptr<Shader> Shader::Parse(std::string_view text, std::string name, s
     auto shader = std::make_shared<Shader>();
     shader->name = std::move(name);
     shader->file = file;
+    shader->worldSpaceMergeable = true;  // until a line says otherwise
     if (!Expand(text, file, *shader, include, 0, shader->_source, error)) return nullptr;
+    if (shader->_source.find("ObjectToWorld(") == std::string::npos) shader->worldSpaceMergeable = false;
     if (shader->_source.find("VERTEX") == std::string::npos || shader->_source.find("FRAGMENT") == std::string::npos) {
         if (error) *error = file + ": a shader needs both a VERTEX and a FRAGMENT section";
         return nullptr;
     }
+    shader->receivesShadows = shader->_source.find("uShadowMap") != std::string::npos;
+    shader->_readsOpaqueTexture = shader->_source.find("_CameraOpaqueTexture") != std::string::npos;
+    if (shader->_readsOpaqueTexture) ++opaqueTextureReaders;
     return shader;
 }
 
@@ -206,7 +227,10 @@ std::shared_ptr<const Shader> Shader::Find(std::string_view name) {
     return shader;
 }
 
+bool Shader::AnyReadsOpaqueTexture() { return opaqueTextureReaders > 0; }
+
 Shader::~Shader() {
+    if (_readsOpaqueTexture) --opaqueTextureReaders;
     for (auto& v : _variants)
         if (v.name.live()) glDeleteProgram(v.name.id);
 }
@@ -256,7 +280,11 @@ const Shader::Program* Shader::GetProgram(uint32_t variant) const {
     if (it == _variants.end()) it = _variants.insert(_variants.end(), CompiledVariant{variant, {}, {}, false});
     CompiledVariant& cv = *it;
 
-    const std::string variantName = (variant & kSkinned) ? " (SKINNED)" : "";
+    std::string variantName;
+    for (auto [bit, define] : {std::pair{kSkinned, "SKINNED"}, std::pair{kShadows, "SHADOWS"}, std::pair{kSoftShadows, "SOFT_SHADOWS"},
+                                  std::pair{kInstanced, "INSTANCED"}})
+        if (variant & bit) variantName.append(variantName.empty() ? " (" : " ").append(define);
+    if (!variantName.empty()) variantName += ')';
     std::string log;
     GLuint vs = CompileStage(GL_VERTEX_SHADER, Preamble(GL_VERTEX_SHADER, variant) + _source, log);
     if (!vs) {

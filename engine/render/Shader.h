@@ -33,7 +33,10 @@ class Texture;
 /// Uniforms named like material properties ("_Color", "_MainTex", "_SpotLightPositions[8]") take
 /// the material's values, then the globals (SetGlobal...), then the defaults above. A texture
 /// property "_MainTex" also fills "_MainTex_ST" (tiling xy, offset zw). The engine sets the
-/// uniforms listed in Shader::Builtin. Variants: SKINNED is defined for skinned meshes.
+/// uniforms listed in Shader::Builtin. Variants: SKINNED is defined for skinned meshes; a shader
+/// that samples "uShadowMap" also gets SHADOWS for draws that receive shadows while there are any,
+/// and SOFT_SHADOWS with it when the quality settings ask for soft edges. INSTANCED places each
+/// instance of one draw by its own matrices (shaders that are worldSpaceMergeable).
 class Shader {
 public:
     enum class Blend { Off, Alpha, Additive, Premultiplied, Multiply };
@@ -41,7 +44,7 @@ public:
     /// Render queue numbers: lower queues draw first; from Transparent on, back to front.
     enum Queue : int { Background = 1000, Geometry = 2000, AlphaTest = 2450, Transparent = 3000, Overlay = 4000 };
     /// Variant bits.
-    enum Variant : uint32_t { kSkinned = 1u << 0 };
+    enum Variant : uint32_t { kSkinned = 1u << 0, kShadows = 1u << 1, kSoftShadows = 1u << 2, kInstanced = 1u << 3 };
 
     /// Uniforms the engine sets for every draw.
     enum class Builtin {
@@ -75,6 +78,14 @@ public:
     Cull cull = Cull::Back;
     /// Values of properties a material does not set.
     PropertyBlock defaults;
+    /// Samples the shadow map (has the SHADOWS variants).
+    bool receivesShadows = false;
+    /// Places vertices only through ObjectToWorld (Common.glsl) and reads nothing else of the
+    /// object's space, so meshes drawn with it may be merged into one mesh in world space.
+    bool worldSpaceMergeable = false;
+    /// Whether a shader alive now reads "_CameraOpaqueTexture"; the pipeline copies the opaque
+    /// image only then.
+    static bool AnyReadsOpaqueTexture();
 
     /// Reads a shader's text. `include` returns the text of an included file name, or nothing.
     /// On failure (bad pragma, missing include) returns null and sets `error` (naming the file).
@@ -130,6 +141,7 @@ private:
         bool failed = false;
     };
     std::string _source;
+    bool _readsOpaqueTexture = false;
     mutable std::vector<CompiledVariant> _variants;
 };
 

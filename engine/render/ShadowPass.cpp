@@ -9,6 +9,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/StaticBatches.h"
 
 namespace engine {
 
@@ -106,7 +107,7 @@ void ShadowPass::Execute(FrameContext& frame) {
         const float depthRange = radius + back;
         gpu.shadowParams = {Mathf::Clamp01(light->shadowStrength), light->shadowBias * 10 / std::max(depthRange, 1.0f) + 0.0005f,
                             light->shadowNormalBias * texel, 1.0f / float(shadowRes)};
-        if (light->shadows == Light::Shadows::Hard) gpu.shadowParams.w = 0;  // no filtering taps
+        gpu.softShadows = light->shadows == Light::Shadows::Soft && QualitySettings::active().softShadows;
 
         glBindFramebuffer(GL_FRAMEBUFFER, gpu.shadowFbo);
         glViewport(0, 0, shadowRes, shadowRes);
@@ -129,17 +130,27 @@ void ShadowPass::Execute(FrameContext& frame) {
         shadowView.shadowPass = true;
         const ShadowReceiverViews receivers(frame.cameras);
         gpu.queue.Clear();
+        std::vector<Renderer*>& casters = gpu.casters;
+        casters.clear();
         for (Renderer* r : frame.renderers) {
             if (r->shadowCastingMode == Renderer::ShadowCasting::Off) continue;
             Bounds b = r->bounds();
-            if (!BoundsInFrustum(planes, b.center, b.extents) || !receivers.CanShadow(b, forward)) continue;
-            r->CollectDraws(gpu.queue, shadowView);
+            if (BoundsInFrustum(planes, b.center, b.extents) && receivers.CanShadow(b, forward)) casters.push_back(r);
         }
-        for (const DrawItem& item : gpu.queue.items) {
-            if (item.material->renderQueue >= Shader::Transparent) continue;  // see-through things cast no shadow
-            gpu.Draw(item, gpu.shadowCaster.get());
-            ++frame.stats.shadowCasterDraws;
-        }
+        CollectViewDraws(gpu.queue, frame.staticBatches, casters, shadowView);
+        std::vector<const DrawItem*>& opaque = gpu.opaque;
+        opaque.clear();
+        for (const DrawItem& item : gpu.queue.items)
+            if (!item.material->isTransparent()) opaque.push_back(&item);  // see-through things cast no shadow
+        // Copies of one mesh side by side draw as instances.
+        std::sort(opaque.begin(), opaque.end(), [](const DrawItem* a, const DrawItem* b) {
+            if (a->mesh != b->mesh) return a->mesh < b->mesh;
+            if (a->subMesh != b->subMesh) return a->subMesh < b->subMesh;
+            return (a->material->cull == Shader::Cull::Off) < (b->material->cull == Shader::Cull::Off);
+        });
+        const int before = frame.stats.drawCalls;
+        gpu.DrawAll(opaque, gpu.shadowCaster.get());
+        frame.stats.shadowCasterDraws += frame.stats.drawCalls - before;
         glDisable(GL_POLYGON_OFFSET_FILL);
         gpu.shadowsOn = true;
     }

@@ -36,6 +36,8 @@ std::shared_ptr<const Texture> Texture::white() {
     static const std::shared_ptr<const Texture> white = [] {
         auto t = std::make_shared<Texture>(1, 1, Format::RGBA32, false);
         t->name = "White";
+        // One texel reads the same either way; software rasterizers sample unfiltered textures far cheaper.
+        t->filterMode = FilterMode::Point;
         t->SetPixel(0, 0, Color32(255, 255, 255, 255));
         t->Apply();
         return t;

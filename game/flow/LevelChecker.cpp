@@ -184,6 +184,8 @@ struct LevelRules {
         ForEachObject(level.transform(), [&](engine::Transform& t) {
             setBreak |= ObjectNames::IsSetBreak(t.gameObject().name);
             breakCol |= ObjectNames::IsBreakCol(t.gameObject().name);
+            // Heated iron takes the deadly name itself once it is hot enough.
+            for (const auto& c : t.gameObject().components()) setBreak |= IsType(*c, "iron");
         });
         ForEachObject(level.transform(), [&](engine::Transform& t) {
             for (const auto& c : t.gameObject().components()) {

@@ -7,5 +7,6 @@ REFLECT_COMPONENT(AutoPlayGoal) {
     type.Field("body", &AutoPlayGoal::body).Field("part", &AutoPlayGoal::part)
         .Field("dropHere", &AutoPlayGoal::dropHere)
         .Field("holdTime", &AutoPlayGoal::holdTime)
+        .Field("tap", &AutoPlayGoal::tap)
         .Range(0.0f, 60.0f);
 }

@@ -21,4 +21,7 @@ public:
     /// s the finger rests on this object before pulling away; 0: the bot's own hold time. A
     /// hazard that comes by now and then (traffic, a swinging blade) needs to be waited for.
     float holdTime = 0;
+    /// The name of an on-screen UI object (a like button) the bot taps instead of dragging a
+    /// body, for a level its UI plays.
+    std::string tap;
 };

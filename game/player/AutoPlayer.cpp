@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/canvas/RectTransform.h"
-#include "engine/core/FloatText.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -103,6 +103,11 @@ AutoPlayer::Plan MakePlan(PlayerHandTarget& body, engine::Vector3 goal, const en
 std::vector<AutoPlayer::Plan> WrittenPlans(const Level& level) {
     std::vector<AutoPlayer::Plan> plans;
     for (AutoPlayGoal* goal : level.gameObject().GetComponentsInChildren<AutoPlayGoal>()) {
+        if (!goal->tap.empty()) {
+            plans.push_back({});
+            plans.back().tap = goal->tap;
+            continue;
+        }
         engine::Vector3 to = GoalPoint(goal->gameObject());
         for (const auto& body : level.targets) {
             if (!body || !body->gameObject().activeInHierarchy()) continue;
@@ -142,9 +147,22 @@ std::vector<AutoPlayer::Plan> AutoPlayer::Plans(const Level& level) {
     return plans;
 }
 
+namespace {
+// The on-screen rectangle of the UI object named `name`, or null.
+const engine::RectTransform* UiRect(engine::Scene& scene, const std::string& name) {
+    engine::GameObject* object = scene.Find(name);
+    return object && object->activeInHierarchy() ? engine::RectTransform::Of(&object->transform()) : nullptr;
+}
+
+std::unique_ptr<PointerScript> TapOn(const engine::RectTransform& rect) {
+    auto script = std::make_unique<PointerScript>();
+    script->Press(rect.worldRect().center()).Hold(2).Release();
+    return script;
+}
+}  // namespace
+
 bool AutoPlayer::TapNextButton() {
-    engine::GameObject* next = scene().Find("NextButton");
-    const engine::RectTransform* rect = next ? engine::RectTransform::Of(&next->transform()) : nullptr;
+    const engine::RectTransform* rect = UiRect(scene(), "NextButton");
     if (!rect) return false;
     if (_script) {
         if (_script->FeedNext()) return true;
@@ -155,9 +173,15 @@ bool AutoPlayer::TapNextButton() {
     // again after a while, as a player would.
     _wait -= engine::Time::unscaledDeltaTime;
     if (_wait > 0) return true;
-    _script = std::make_unique<PointerScript>();
-    _script->Press(rect->worldRect().center()).Hold(2).Release();
+    _script = TapOn(*rect);
     _script->FeedNext();
+    return true;
+}
+
+bool AutoPlayer::TapObject(const std::string& name) {
+    const engine::RectTransform* rect = UiRect(scene(), name);
+    if (!rect) return false;
+    _script = TapOn(*rect);
     return true;
 }
 
@@ -177,9 +201,14 @@ bool AutoPlayer::StartTry() {
     }
     const Plan& plan = plans[size_t(_tries) % plans.size()];
     ++_tries;
+    if (!plan.tap.empty()) return TapObject(plan.tap);
     // An authoring run says what each try does, so a maker can see why a level is not cleared.
     if (Data::game && Data::game->editorRun) {
-        auto xy = [](engine::Vector3 p) { return "(" + engine::FormatFloat(p.x) + ", " + engine::FormatFloat(p.y) + ")"; };
+        auto xy = [](engine::Vector3 p) {
+            char text[48];
+            std::snprintf(text, sizeof text, "(%.2f, %.2f)", p.x, p.y);
+            return std::string(text);
+        };
         engine::Log::Info("[AutoPlayer.StartTry] try " + std::to_string(_tries) + ": " + plan.body->gameObject().name + " at " +
                           xy(plan.body->GetPos()) + " to " + xy(plan.goal) +
                           (plan.via.empty() ? "" : " over " + std::to_string(plan.via.size()) + " point(s)"));

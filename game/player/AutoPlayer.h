@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -39,6 +40,7 @@ public:
         engine::Vector3 away;  ///< where the finger pulls to before release
         bool dropOnGoal = false;  ///< let go on the goal instead of pulling away first
         float holdTime = 0;       ///< s on the goal; 0: the bot's own holdTime
+        std::string tap;          ///< a UI object to tap instead (no body)
     };
     /// Every pairing of body and goal the level offers, nearest first.
     static std::vector<Plan> Plans(const Level& level);
@@ -55,6 +57,8 @@ private:
     /// After a clear: taps the Next button of a next-level window, as a player would. False when
     /// no such button is on screen.
     bool TapNextButton();
+    /// A tap on the named UI object; false when it is not on screen.
+    bool TapObject(const std::string& name);
 
     engine::Ref<Level> _level;
     std::unique_ptr<PointerScript> _script;

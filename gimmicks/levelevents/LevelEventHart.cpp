@@ -15,7 +15,7 @@
 #include "game/player/ActiveRagdollJoint.h"
 #include "gimmicks/framework/GimmickUtil.h"
 #include "gimmicks/levelevents/LevelUiHart.h"
-#include "ui/LevelUi.h"
+#include "game/flow/UiInterfaces.h"
 #include "ui/UiButton.h"
 #include "util/Localization.h"
 

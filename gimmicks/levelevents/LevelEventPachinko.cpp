@@ -36,20 +36,18 @@ bool LevelEventPachinko::FliesFree() const {
     return !Held() && ragdoleRootRb && ragdoleRootRb->velocity().magnitude() > breakSpeed;
 }
 
+engine::Routine LevelEventPachinko::CoWaitUntil(bool (LevelEventPachinko::*condition)() const) {
+    // Tested once per frame; gives up with the attachment (it snapped or went).
+    while (_attachment && !(this->*condition)()) co_yield nullptr;
+}
+
 engine::Routine LevelEventPachinko::CoHold() {
-    // Each wait is tested once per frame; the routine ends with the attachment (it snapped or went).
     for (;;) {
-        while (!Held()) {
-            if (!_attachment) co_return;
-            co_yield nullptr;
-        }
+        co_yield CoWaitUntil(&LevelEventPachinko::Held);
         if (!_attachment) co_return;
         _attachment->breakThreshold = grabbingBreakTreashold;
         engine::Log::Info("Grab");
-        while (!FliesFree()) {
-            if (!_attachment) co_return;
-            co_yield nullptr;
-        }
+        co_yield CoWaitUntil(&LevelEventPachinko::FliesFree);
         if (!_attachment) co_return;
         _attachment->breakThreshold = releaseBreakTreashold;
         engine::Log::Info("Release");

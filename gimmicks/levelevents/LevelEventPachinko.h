@@ -30,6 +30,7 @@ public:
 
 private:
     engine::Routine CoHold();
+    engine::Routine CoWaitUntil(bool (LevelEventPachinko::*condition)() const);
     bool Held() const;
     bool FliesFree() const;
     engine::Ref<engine::ParticleAttachment> _attachment;

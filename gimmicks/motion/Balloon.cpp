@@ -20,8 +20,10 @@ void Balloon::Start() {
     if (auto* own = GetComponent<engine::Collider>()) own->isTrigger = true;
     if (!specifiedCollider) return;
     specifiedCollider->isTrigger = true;
-    engine::GameObject& popper = specifiedCollider->gameObject();
-    if (!popper.GetComponent<engine::Rigidbody>()) popper.AddComponent<engine::Rigidbody>()->isKinematic = true;
+    // A popper already carried by a body (a dart's tip) keeps riding on it; a body of its own
+    // would part it from the prop it belongs to.
+    if (!specifiedCollider->attachedRigidbody())
+        specifiedCollider->gameObject().AddComponent<engine::Rigidbody>()->isKinematic = true;
 }
 
 void Balloon::FixedUpdate() {

@@ -7,18 +7,26 @@
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/tween/RigidbodyTweens.h"
 #include "engine/tween/Tweens.h"
+#include "gimmicks/framework/GimmickUtil.h"
 
 REFLECT_COMPONENT(Factory) {
+    // A stroke or pause cannot take negative time; a day is more than any level lasts.
+    constexpr double kLongest = 86400;
     type.Field("down", &Factory::down)
+        .Range(0, kLongest)
         .Field("wait1", &Factory::wait1)
+        .Range(0, kLongest)
         .Field("up", &Factory::up)
+        .Range(0, kLongest)
         .Field("wait2", &Factory::wait2)
+        .Range(0, kLongest)
         .Field("distance", &Factory::distance)
         .Field("ease", &Factory::ease)
         .Field("pusher", &Factory::pusher);
 }
 
 void Factory::Start() {
+    if (!pusher) GimmickUtil::LogMissing(*this, "Factory", "pusher");
     interval = down + wait1 + up + wait2;
     // The first stamp starts in the first frame.
     timer = interval;

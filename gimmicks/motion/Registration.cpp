@@ -1,4 +1,5 @@
 #include "engine/reflect/TypeRegistry.h"
+#include "gimmicks/motion/BakeMeshAsset.h"
 #include "gimmicks/motion/Balloon.h"
 #include "gimmicks/motion/BumperBehavior.h"
 #include "gimmicks/motion/Factory.h"
@@ -16,4 +17,5 @@ void RegisterGimmicksMotionModule() {
     REGISTER_COMPONENT(Bolling);
     REGISTER_COMPONENT(Factory);
     REGISTER_COMPONENT(OnChangePosition);
+    REGISTER_COMPONENT(BakeMeshAsset);
 }

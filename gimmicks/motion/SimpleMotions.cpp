@@ -7,6 +7,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "gimmicks/framework/GimmickUtil.h"
 
 REFLECT_COMPONENT(Needle) {
     type.Field("upperHeight", &Needle::upperHeight)
@@ -70,6 +71,10 @@ void Dokan_tele::OnTriggerEnter(engine::Collider& other) {
 void Tiger::FixedUpdate() {
     if (!rb || !_target || !_cage) return;
     if (_cage->localPosition().y <= cageOpenThreshold) return;
+    if (!_roared) {
+        _roared = true;
+        GimmickUtil::PlaySe("motion_roar");
+    }
     rb->AddForce(_target->position() - rb->position() * _speed);
 }
 

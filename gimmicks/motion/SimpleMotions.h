@@ -59,6 +59,9 @@ public:
     float cageOpenThreshold = 0;
 
     void FixedUpdate() override;
+
+private:
+    bool _roared = false;  ///< it roars once, as it first leaps
 };
 
 /// A bowling pin that cannot practically be moved once its first contact has ended.

@@ -86,6 +86,12 @@ TEST_F(LevelCheckerTest, EachBrokenRuleIsOneLineNamingTheLevelTheObjectAndTheRul
     }
 }
 
+TEST_F(LevelCheckerTest, HeatedIronCountsAsADeadlyObject) {
+    // The iron takes the deadly name itself once hot, so the level has something deadly.
+    std::string lines = Lines(Check(SpikeLevel(R"("name": "Spikes", "position": [1.6, 0.15, 0], "components": [{ "type": "iron" }])")));
+    EXPECT_EQ(lines.find("[deadly-touch]"), std::string::npos) << lines;
+}
+
 TEST_F(LevelCheckerTest, ATableLineWithoutALevelIsAProblem) {
     assets.Write("LevelTables/Checked.txt", "Level_Missing\n");
     checker.assetDirs = {assets.path()};

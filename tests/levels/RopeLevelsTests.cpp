@@ -18,7 +18,7 @@ namespace {
 /// What a rope or soft-body level's solution must make happen on the way to the clear.
 struct RopeLevel {
     const char* path;
-    bool tears;        ///< some rope of the level tears, and its sound plays
+    bool tears;        ///< some rope of the level tears
     int softBodies;    ///< soft bodies built in the level
 };
 
@@ -43,11 +43,9 @@ TEST_P(RopeLevelTest, TheSolutionDoesWhatTheLevelIsAbout) {
         for (int e = 0; e < rope->elementCount(); ++e) torn = torn || rope->IsTorn(e);
     }
     EXPECT_EQ(torn, c.tears);
-    int played = 0;
-    for (RopeSound* sound : level->gameObject().GetComponentsInChildren<RopeSound>()) played += sound->played();
-    if (c.tears) {
-        EXPECT_GT(played, 0);
-    }
+    // Every sound the level sets up for its ropes and soft bodies is heard on the way.
+    for (RopeSound* sound : level->gameObject().GetComponentsInChildren<RopeSound>())
+        EXPECT_GT(sound->played(), 0) << sound->seName << " on " << sound->on;
     int softBodies = 0;
     for (engine::SoftBody* body : level->gameObject().GetComponentsInChildren<engine::SoftBody>())
         softBodies += body->actorParticleCount() > 0 ? 1 : 0;
@@ -56,16 +54,21 @@ TEST_P(RopeLevelTest, TheSolutionDoesWhatTheLevelIsAbout) {
 
 class IdleRopeTest : public testing_support::LevelRun, public ::testing::WithParamInterface<const char*> {};
 
-// The tearing ropes hold what hangs on them until the player acts: a ragdoll, a bridge's own weight.
+// The ropes hold what hangs on them until the player acts (a ragdoll, a bridge's own weight), and
+// do not creak under their resting load.
 TEST_P(IdleRopeTest, TheRopeHoldsUntilThePlayerActs) {
     ASSERT_TRUE(Start(GetParam()));
     ASSERT_TRUE(RunToLevel());
     RunUntil([] { return false; }, 180);  // 3 s untouched
     for (engine::ParticleRope* rope : Data::level->gameObject().GetComponentsInChildren<engine::ParticleRope>())
         for (int e = 0; e < rope->elementCount(); ++e) EXPECT_FALSE(rope->IsTorn(e)) << e;
+    for (RopeSound* sound : Data::level->gameObject().GetComponentsInChildren<RopeSound>())
+        if (sound->on == "strain") {
+            EXPECT_EQ(sound->played(), 0) << sound->seName << " at rest";
+        }
 }
 
-INSTANTIATE_TEST_SUITE_P(TearingRopes, IdleRopeTest, ::testing::Values("Levels/Level_201", "Levels/Level_204"),
+INSTANTIATE_TEST_SUITE_P(IdleRopes, IdleRopeTest, ::testing::Values("Levels/Level_201", "Levels/Level_203", "Levels/Level_204"),
                          [](const auto& info) { return std::string(info.param).substr(7); });
 
 INSTANTIATE_TEST_SUITE_P(RopeLevels, RopeLevelTest,

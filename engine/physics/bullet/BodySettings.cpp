@@ -22,7 +22,7 @@ btScalar BulletDamping(float drag, float dt) {
 } // namespace
 
 btTransform PhysicsWorld::Impl::BodyFrame(const BodyRecord& b) const {
-    const Transform& t = b.rb->transform();
+    const Transform& t = *b.transform;
     Quaternion q = t.rotation();
     return MakeTransform(q, t.position() + q * b.com);
 }
@@ -132,7 +132,7 @@ void PhysicsWorld::Impl::TeleportFromTransform(BodyRecord& b) {
     if (!b.kinematic()) b.body->activate(true);
     if (b.object.inWorld) world.updateSingleAabb(b.body.get());
     b.lastWritten = frame;
-    b.version = b.rb->transform().version();
+    b.version = b.transform->version();
     PlaceTriggers(b);
 }
 

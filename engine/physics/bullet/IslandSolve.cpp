@@ -28,6 +28,17 @@ void DynamicsWorld::solveConstraints(btContactSolverInfo& info) {
     m_constraintSolver->allSolved(info, m_debugDrawer);
 }
 
+WorkerPool* PhysicsWorld::Impl::Workers() {
+    const int threads = std::clamp(Physics::solverThreads, 1, 64);
+    if (threads == 1) return nullptr;
+    if (!workers || workers->threads() != threads) {
+        workers.reset();
+        workers = std::make_unique<WorkerPool>(threads);
+        while (int(workerSolvers.size()) < threads - 1) workerSolvers.push_back(std::make_unique<JointSolver>(*this));
+    }
+    return workers.get();
+}
+
 void PhysicsWorld::Impl::SolveGroups(SolverGroups& groups, const btContactSolverInfo& info) {
     // The velocities contact callbacks report, from before the solver changes them.
     for (btPersistentManifold* m : groups.allManifolds())
@@ -39,22 +50,18 @@ void PhysicsWorld::Impl::SolveGroups(SolverGroups& groups, const btContactSolver
         SolverOf(worker).solveGroup(groups.bodies(g), g.bodyCount, groups.manifolds(g), g.manifoldCount, groups.constraints(g),
                                     g.constraintCount, info, nullptr, &dispatcher);
     };
-    const int threads = std::clamp(Physics::solverThreads, 1, 64);
-    if (threads == 1 || list.size() < 2) {
+    // Waking the workers costs more than a few small islands take to solve.
+    WorkerPool* pool = list.size() >= 2 && groups.bodyTotal() >= 2 * kParallelChunk ? Workers() : nullptr;
+    if (!pool) {
         for (const SolverGroups::Group& g : list) solve(g, 0);
         return;
-    }
-    if (!workers || workers->threads() != threads) {
-        workers.reset();
-        workers = std::make_unique<WorkerPool>(threads);
-        while (int(workerSolvers.size()) < threads - 1) workerSolvers.push_back(std::make_unique<JointSolver>(*this));
     }
     // A kinematic body may sit in several groups; Bullet writes its velocity back from each, so
     // those groups run one after another on this thread.
     parallelGroups.clear();
     for (const SolverGroups::Group& g : list)
         if (!g.sharesKinematic) parallelGroups.push_back(&g);
-    workers->Run(int(parallelGroups.size()), [&](int item, int worker) { solve(*parallelGroups[size_t(item)], worker); });
+    pool->Run(int(parallelGroups.size()), [&](int item, int worker) { solve(*parallelGroups[size_t(item)], worker); });
     for (const SolverGroups::Group& g : list)
         if (g.sharesKinematic) solve(g, 0);
 }

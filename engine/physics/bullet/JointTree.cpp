@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 
@@ -43,10 +44,55 @@ void Apply(btAlignedObjectArray<btSolverBody>& bodies, const btSolverConstraint&
 } // namespace
 
 namespace {
+/// A row of six (a body's unknowns): four lanes and two singles, so that the row operations run
+/// four at a time with each element computed exactly as one at a time would.
+typedef float Lanes4 __attribute__((vector_size(16)));
+struct Six {
+    Lanes4 head;
+    float e4, e5;
+
+    static Six Load(const float* p) {
+        Six r;
+        std::memcpy(&r.head, p, sizeof r.head);
+        r.e4 = p[4];
+        r.e5 = p[5];
+        return r;
+    }
+    void Store(float* p) const {
+        std::memcpy(p, &head, sizeof head);
+        p[4] = e4;
+        p[5] = e5;
+    }
+    void SubtractScaled(float a, const Six& x) {
+        head -= a * x.head;
+        e4 -= a * x.e4;
+        e5 -= a * x.e5;
+    }
+    void AddScaled(float a, const Six& x) {
+        head += a * x.head;
+        e4 += a * x.e4;
+        e5 += a * x.e5;
+    }
+    void Scale(float a) {
+        head *= a;
+        e4 *= a;
+        e5 *= a;
+    }
+};
+
 /// x = L⁻¹ x for C right-hand sides stored row by row (S × C). Size S of 0 means "use s".
 template <int S, int C>
 void Forward(const float* l, const float* inv, float* x, int s = S, int columns = C) {
     const int n = S ? S : s, c = C ? C : columns;
+    if constexpr (C == 6) {
+        for (int i = 0; i < n; ++i) {
+            Six xi = Six::Load(x + i * 6);
+            for (int k = 0; k < i; ++k) xi.SubtractScaled(l[i * n + k], Six::Load(x + k * 6));
+            xi.Scale(inv[i]);
+            xi.Store(x + i * 6);
+        }
+        return;
+    }
     for (int i = 0; i < n; ++i) {
         float* xi = x + i * c;
         for (int k = 0; k < i; ++k) {
@@ -74,6 +120,17 @@ void Backward(const float* l, const float* inv, float* x, int s = S) {
 template <int S, int P>
 void AddGram(const float* __restrict g, float sign, float* __restrict parent, int s = S, int p = P) {
     const int n = S ? S : s, m = P ? P : p;
+    if constexpr (P == 6) {
+        for (int q = 0; q < n; ++q) {
+            const Six gq = Six::Load(g + q * 6);
+            for (int i = 0; i < 6; ++i) {
+                Six row = Six::Load(parent + i * 6);
+                row.AddScaled(sign * g[q * 6 + i], gq);
+                row.Store(parent + i * 6);
+            }
+        }
+        return;
+    }
     for (int q = 0; q < n; ++q) {
         const float* gq = g + q * m;
         for (int i = 0; i < m; ++i) {
@@ -81,6 +138,27 @@ void AddGram(const float* __restrict g, float sign, float* __restrict parent, in
             float* row = parent + i * m;
             for (int k = 0; k < m; ++k) row[k] += a * gq[k];
         }
+    }
+}
+/// out[i] += sign · Σ_q g[q][i] · z[q] for G of S × P: the parent's share of a child's right-hand side.
+template <int S, int P>
+void AddTransposedTimes(const float* __restrict g, const float* __restrict z, float sign, float* __restrict out, int s = S, int p = P) {
+    const int n = S ? S : s, m = P ? P : p;
+    for (int i = 0; i < m; ++i) {
+        float v = 0;
+        for (int q = 0; q < n; ++q) v += g[q * m + i] * z[q];
+        out[i] += sign * v;
+    }
+}
+
+/// x[i] -= Σ_k w[i][k] · y[k] for W of S × P.
+template <int S, int P>
+void SubtractTimes(const float* __restrict w, const float* __restrict y, float* __restrict x, int s = S, int p = P) {
+    const int n = S ? S : s, m = P ? P : p;
+    for (int i = 0; i < n; ++i) {
+        float v = 0;
+        for (int k = 0; k < m; ++k) v += w[i * m + k] * y[k];
+        x[i] -= v;
     }
 }
 } // namespace
@@ -316,18 +394,24 @@ void JointTree::Solve(btAlignedObjectArray<btSolverBody>& bodies, btConstraintAr
             ++u;
         }
         const float sign = n.negate ? 1.0f : -1.0f;  // -σ
+        // One side is nearly always a body's six unknowns: fixing it lets the loops unroll.
         if (six && ps == 6) {
             Forward<6, 6>(n.d, n.inverseDiagonal, g);
             AddGram<6, 6>(g, sign, p.d);
+        } else if (ps == 6) {
+            Forward<0, 6>(n.d, n.inverseDiagonal, g, s);
+            AddGram<0, 6>(g, sign, p.d, s);
+        } else if (six) {
+            Forward<6, 0>(n.d, n.inverseDiagonal, g, 6, ps);
+            AddGram<6, 0>(g, sign, p.d, 6, ps);
         } else {
             Forward<0, 0>(n.d, n.inverseDiagonal, g, s, ps);
             AddGram<0, 0>(g, sign, p.d, s, ps);
         }
-        for (int i = 0; i < ps; ++i) {
-            float v = 0;
-            for (int q = 0; q < s; ++q) v += g[q * ps + i] * n.z[q];
-            p.z[i] += sign * v;
-        }
+        if (six && ps == 6) AddTransposedTimes<6, 6>(g, n.z, sign, p.z);
+        else if (ps == 6) AddTransposedTimes<0, 6>(g, n.z, sign, p.z, s);
+        else if (six) AddTransposedTimes<6, 0>(g, n.z, sign, p.z, 6, ps);
+        else AddTransposedTimes<0, 0>(g, n.z, sign, p.z, s, ps);
     }
     // Root to leaves: x = σ L⁻ᵀ (L⁻¹z - G x_parent).
     for (int index : _order) {
@@ -336,11 +420,10 @@ void JointTree::Solve(btAlignedObjectArray<btSolverBody>& bodies, btConstraintAr
         for (int i = 0; i < s; ++i) n.x[i] = n.z[i];
         if (n.parent >= 0) {
             const Node& p = _nodes[size_t(n.parent)];
-            for (int i = 0; i < s; ++i) {
-                float v = 0;
-                for (int k = 0; k < p.size; ++k) v += n.w[i * p.size + k] * p.x[k];
-                n.x[i] -= v;
-            }
+            if (s == 6 && p.size == 6) SubtractTimes<6, 6>(n.w, p.x, n.x);
+            else if (p.size == 6) SubtractTimes<0, 6>(n.w, p.x, n.x, s);
+            else if (s == 6) SubtractTimes<6, 0>(n.w, p.x, n.x, 6, p.size);
+            else SubtractTimes<0, 0>(n.w, p.x, n.x, s, p.size);
         }
         if (s == 6) Backward<6>(n.d, n.inverseDiagonal, n.x);
         else Backward<0>(n.d, n.inverseDiagonal, n.x, s);

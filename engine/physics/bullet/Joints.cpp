@@ -91,7 +91,7 @@ void PhysicsWorld::Impl::BuildJoint(JointRecord& j) {
     if (j.b) j.b->body->activate(true);
 }
 
-void PhysicsWorld::Impl::UpdateJoint(JointRecord& j, float dt) {
+bool PhysicsWorld::Impl::UpdateJointStructure(JointRecord& j) {
     Joint& joint = *j.joint;
     if (j.constraint || j.limp) {
         bool edited = joint.connectedBody.id() != j.connectedId || joint.anchor != j.anchor || joint.axis != j.axis ||
@@ -107,19 +107,17 @@ void PhysicsWorld::Impl::UpdateJoint(JointRecord& j, float dt) {
             j.limp = true;
         }
     }
-    if (j.limp) return;
+    if (j.limp) return false;
     if (!j.constraint) BuildJoint(j);
-    if (!j.constraint) return;
+    return j.constraint != nullptr;
+}
 
+bool PhysicsWorld::Impl::UpdateJointSettings(JointRecord& j, float dt) {
     JointConstraint& c = *j.constraint;
     JointSettings settings;
-    joint.FillSettings(settings);
-    if (!(settings == c.settings)) {
-        // New goals or limits wake the bodies, as moving them would.
-        c.settings = settings;
-        j.a->body->activate(true);
-        if (j.b) j.b->body->activate(true);
-    }
+    j.joint->FillSettings(settings);
+    const bool changed = !(settings == c.settings);
+    if (changed) c.settings = settings;
     c.timeStep = dt;
     // Breaking is ours to decide (by force, not by one row's impulse); Bullet never disables it.
     c.setEnabled(true);
@@ -128,6 +126,23 @@ void PhysicsWorld::Impl::UpdateJoint(JointRecord& j, float dt) {
     c.frameInB = j.frameB;
     if (j.b) c.frameInB.setOrigin(j.frameB.getOrigin() - ToBt(j.b->com));
     c.BeginStep();
+    return changed;
+}
+
+void PhysicsWorld::Impl::UpdateJoints(float dt) {
+    // Building and dropping constraints changes the world: on this thread, in registration order.
+    liveJoints.clear();
+    for (auto& j : joints)
+        if (UpdateJointStructure(*j)) liveJoints.push_back(j.get());
+    // Each joint's settings touch only its own constraint.
+    jointChanged.assign(liveJoints.size(), 0);
+    ForEachParallel(int(liveJoints.size()), [&](int i) { jointChanged[size_t(i)] = UpdateJointSettings(*liveJoints[size_t(i)], dt); });
+    for (size_t i = 0; i < liveJoints.size(); ++i) {
+        if (!jointChanged[i]) continue;
+        // New goals or limits wake the bodies, as moving them would.
+        liveJoints[i]->a->body->activate(true);
+        if (liveJoints[i]->b) liveJoints[i]->b->body->activate(true);
+    }
 }
 
 void PhysicsWorld::Impl::ProjectJoint(JointRecord& j) {

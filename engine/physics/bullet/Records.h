@@ -15,6 +15,7 @@ namespace engine {
 class Joint;
 class JointConstraint;
 class Rigidbody;
+class Transform;
 struct BodyRecord;
 struct ColliderRecord;
 
@@ -42,6 +43,7 @@ struct ObjectRecord {
 /// A collider in the world: its shape and where it lives.
 struct ColliderRecord {
     Collider* collider;
+    Transform* transform = nullptr;         ///< the collider's, kept: every step reads it
     ObjectId id;
     uint64_t seq;                           ///< registration order: sorts contact pairs
     BodyRecord* body = nullptr;             ///< the body it belongs to, or null when static
@@ -90,6 +92,7 @@ struct JointRecord {
 /// A Rigidbody in the world.
 struct BodyRecord {
     Rigidbody* rb;
+    Transform* transform = nullptr;         ///< the body's, kept: every step reads it
     ObjectId id;
     uint64_t seq;
     std::unique_ptr<btRigidBody> body;

@@ -138,9 +138,28 @@ btScalar JointSolver::solveGroupCacheFriendlyFinish(btCollisionObject** bodies, 
     return btSequentialImpulseConstraintSolver::solveGroupCacheFriendlyFinish(bodies, numBodies, info);
 }
 
+void DynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
+    // Per body, as Bullet's own: damping, then the pose the velocity alone would reach.
+    _impl.ForEachParallel(m_nonStaticRigidBodies.size(), [&](int i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (body->isStaticOrKinematicObject()) return;
+        body->applyDamping(timeStep);
+        body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+    });
+}
+
 void DynamicsWorld::integrateTransforms(btScalar timeStep) {
     _impl.ClampAngularVelocities();
-    btDiscreteDynamicsWorld::integrateTransforms(timeStep);
+    // A continuous-collision sweep reads other bodies' poses, so with one the bodies move in order.
+    bool sweeps = false;
+    if (getDispatchInfo().m_useContinuous)
+        for (int i = 0; i < m_nonStaticRigidBodies.size() && !sweeps; ++i) sweeps = m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0;
+    if (sweeps || m_applySpeculativeContactRestitution || m_nonStaticRigidBodies.size() == 0) {
+        btDiscreteDynamicsWorld::integrateTransforms(timeStep);
+        return;
+    }
+    _impl.ForEachParallel(m_nonStaticRigidBodies.size(),
+                          [&](int i) { integrateTransformsInternal(&m_nonStaticRigidBodies[i], 1, timeStep); });
 }
 
 } // namespace engine

@@ -36,6 +36,9 @@ PhysicsWorld::Impl::Impl(Scene& scene)
     info.m_numIterations = Physics::defaultSolverIterations;
     // Joint rows are warm-started by our solver; contacts by Bullet.
     info.m_solverMode |= SOLVER_USE_WARMSTARTING;
+    // Each island is solved as a group of its own: the result is the same as Bullet's batches of
+    // small islands, the solver's pools stay small, and the solver threads get even shares.
+    info.m_minimumSolverBatchSize = 1;
     world.setGravity(ToBt(Physics::gravity));
 }
 
@@ -51,6 +54,7 @@ BodyRecord* PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
     auto owned = std::make_unique<BodyRecord>();
     BodyRecord* b = owned.get();
     b->rb = &rb;
+    b->transform = &rb.transform();
     b->id = rb.instanceId();
     b->seq = nextSeq++;
     b->empty = std::make_unique<btEmptyShape>();
@@ -93,6 +97,7 @@ ColliderRecord* PhysicsWorld::Impl::AddCollider(Collider& collider) {
     auto owned = std::make_unique<ColliderRecord>();
     ColliderRecord* c = owned.get();
     c->collider = &collider;
+    c->transform = &collider.transform();
     c->id = collider.instanceId();
     c->seq = nextSeq++;
     c->layer = collider.gameObject().layer;

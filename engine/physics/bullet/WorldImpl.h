@@ -1,5 +1,6 @@
 #pragma once
 // The Bullet side of PhysicsWorld. Included only by the physics module's own sources.
+#include <algorithm>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -61,6 +62,7 @@ public:
         : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), _impl(impl) {}
 
 protected:
+    void predictUnconstraintMotion(btScalar timeStep) override;
     void integrateTransforms(btScalar timeStep) override;
     void solveConstraints(btContactSolverInfo& info) override;
 
@@ -134,6 +136,12 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<WorkerPool> workers;
     std::vector<std::unique_ptr<JointSolver>> workerSolvers;
     std::vector<const SolverGroups::Group*> parallelGroups;
+    std::vector<JointRecord*> liveJoints;      ///< this step's joints with a constraint
+    std::vector<unsigned char> jointChanged;   ///< per live joint: its settings changed
+    std::vector<JointRecord*> solvedJoints, projectedJoints;
+    std::vector<float> jointBreakValue;        ///< per solved joint: what broke it, or -1
+    std::vector<std::pair<int, int>> projectionOrder;  ///< (island, index into projectedJoints)
+    std::vector<int> islandStarts;
     /// Solvers stepped with the rigid bodies, in registration order.
     std::vector<PhysicsStepHook*> stepHooks;
     std::vector<std::pair<Joint*, ObjectId>> brokenJoints;  ///< this step's, with breakValues
@@ -177,18 +185,40 @@ struct PhysicsWorld::Impl {
     void RecheckAllPairs();
     void BuildJoint(JointRecord& j);
     void DropConstraint(JointRecord& j);
-    void UpdateJoint(JointRecord& j, float dt);
+    /// Hands every joint's fields to its constraint, rebuilding those whose frames were edited.
+    void UpdateJoints(float dt);
+    /// Drops or builds the joint's constraint after edits; whether it has one now.
+    bool UpdateJointStructure(JointRecord& j);
+    /// Copies the joint's settings and frames to its constraint; whether the settings changed.
+    bool UpdateJointSettings(JointRecord& j, float dt);
     void ProjectJoint(JointRecord& j);
     void WriteBack();
     /// Breaks the joints whose force or torque passed their limits and projects the others; the
     /// broken ones are listed with the value that broke them, for OnJointBreak after write-back.
     void BreakAndProjectJoints();
+    void ProjectJoints();
     void SendJointBreaks();
     void SortWriteOrder();
     void ClampAngularVelocities();
     /// Solves this step's groups, over the workers when Physics::solverThreads asks for more than one.
     void SolveGroups(SolverGroups& groups, const btContactSolverInfo& info);
     JointSolver& SolverOf(int worker) { return worker == 0 ? solver : *workerSolvers[size_t(worker) - 1]; }
+    /// The workers for this step's Physics::solverThreads, or null for one thread.
+    WorkerPool* Workers();
+    /// task(i) for i in [0, count), in chunks over the workers; only for tasks whose items share nothing.
+    template <class Task>
+    void ForEachParallel(int count, Task&& task) {
+        WorkerPool* pool = count >= 2 * kParallelChunk ? Workers() : nullptr;
+        if (!pool) {
+            for (int i = 0; i < count; ++i) task(i);
+            return;
+        }
+        pool->Run((count + kParallelChunk - 1) / kParallelChunk, [&](int chunk, int) {
+            const int end = std::min(count, (chunk + 1) * kParallelChunk);
+            for (int i = chunk * kParallelChunk; i < end; ++i) task(i);
+        });
+    }
+    static constexpr int kParallelChunk = 64;
     static int DepthOf(const Transform& t);
     /// The centre-of-mass frame of a body's Transform placement.
     btTransform BodyFrame(const BodyRecord& b) const;

@@ -32,14 +32,14 @@ void PhysicsWorld::Impl::WriteBack() {
         const btTransform& t = b->body->getWorldTransform();
         if (t == b->lastWritten) continue;
         Quaternion q = FromBt(t.getRotation());
-        b->rb->transform().SetPositionAndRotation(FromBt(t.getOrigin()) - q * b->com, q);
+        b->transform->SetPositionAndRotation(FromBt(t.getOrigin()) - q * b->com, q);
         b->lastWritten = t;
     }
     for (BodyRecord* b : writeOrder) {
-        Transform& bt = b->rb->transform();
+        Transform& bt = *b->transform;
         b->version = bt.version();
         for (ColliderRecord* c : b->colliders) {
-            Transform& ct = c->collider->transform();
+            Transform& ct = *c->transform;
             if (&ct != &bt) c->version = ct.version();
         }
     }
@@ -59,25 +59,63 @@ void PhysicsWorld::Impl::ClampAngularVelocities() {
 void PhysicsWorld::Impl::BreakAndProjectJoints() {
     brokenJoints.clear();
     breakValues.clear();
-    // Breaking first (a broken joint is not projected), then projection.
-    for (auto& owned : joints) {
-        JointRecord& j = *owned;
-        if (!j.constraint || !j.constraint->solved()) continue;
+    // Breaking first (a broken joint is not projected), then projection. Whether a joint breaks
+    // depends on its own solved force alone.
+    solvedJoints.clear();
+    for (auto& owned : joints)
+        if (owned->constraint && owned->constraint->solved()) solvedJoints.push_back(owned.get());
+    jointBreakValue.assign(solvedJoints.size(), -1.0f);
+    ForEachParallel(int(solvedJoints.size()), [&](int i) {
+        const JointRecord& j = *solvedJoints[size_t(i)];
         float force = float(j.constraint->force().length());
         float torque = float(j.constraint->torque().length());
         const Joint& joint = *j.joint;
         bool byForce = joint.breakForce < kUnlimitedForce && force > joint.breakForce;
         bool byTorque = joint.breakTorque < kUnlimitedForce && torque > joint.breakTorque;
-        if (byForce || byTorque) {
-            DropConstraint(j);
-            j.broken = true;
-            j.limp = true;
-            brokenJoints.emplace_back(j.joint, j.id);
-            breakValues.push_back(byForce ? force : torque);
+        if (byForce || byTorque) jointBreakValue[size_t(i)] = byForce ? force : torque;
+    });
+    projectedJoints.clear();
+    for (size_t i = 0; i < solvedJoints.size(); ++i) {
+        JointRecord& j = *solvedJoints[i];
+        if (jointBreakValue[i] < 0) {
+            projectedJoints.push_back(&j);
             continue;
         }
-        ProjectJoint(j);
+        DropConstraint(j);
+        j.broken = true;
+        j.limp = true;
+        brokenJoints.emplace_back(j.joint, j.id);
+        breakValues.push_back(jointBreakValue[i]);
     }
+    ProjectJoints();
+}
+
+void PhysicsWorld::Impl::ProjectJoints() {
+    // A projection moves the joint's own body toward its connected one, and a later joint may
+    // read that body: joints go in registration order within each island. Islands share no
+    // moving body, so they go side by side.
+    if (!Workers() || projectedJoints.size() < 2 * kParallelChunk) {
+        for (JointRecord* j : projectedJoints) ProjectJoint(*j);
+        return;
+    }
+    projectionOrder.clear();
+    for (size_t i = 0; i < projectedJoints.size(); ++i) {
+        const int island = projectedJoints[i]->a ? projectedJoints[i]->a->body->getIslandTag() : -1;
+        if (island < 0) {
+            for (JointRecord* j : projectedJoints) ProjectJoint(*j);
+            return;
+        }
+        projectionOrder.emplace_back(island, int(i));
+    }
+    std::sort(projectionOrder.begin(), projectionOrder.end());
+    islandStarts.clear();
+    for (size_t i = 0; i < projectionOrder.size(); ++i)
+        if (i == 0 || projectionOrder[i].first != projectionOrder[i - 1].first) islandStarts.push_back(int(i));
+    islandStarts.push_back(int(projectionOrder.size()));
+    Workers()->Run(int(islandStarts.size()) - 1, [&](int island, int) {
+        for (int k = islandStarts[size_t(island)]; k < islandStarts[size_t(island) + 1]; ++k)
+            ProjectJoint(*projectedJoints[size_t(projectionOrder[size_t(k)].second)]);
+    });
 }
 
 void PhysicsWorld::Impl::SendJointBreaks() {
@@ -117,16 +155,20 @@ void PhysicsWorld::Impl::Step(float dt) {
     // Constant forces act with the values FixedUpdate left them at.
     for (auto& [cf, id] : constantForces) {
         if (Object::Resolve(id) != cf || !cf->isActiveAndEnabled()) continue;
+        // Zero terms are skipped: they would add nothing, and most carriers hold one force only.
+        if (cf->force == Vector3::zero && cf->relativeForce == Vector3::zero && cf->torque == Vector3::zero &&
+            cf->relativeTorque == Vector3::zero)
+            continue;
         if (Rigidbody* rb = cf->GetComponent<Rigidbody>()) {
-            rb->AddForce(cf->force);
+            if (cf->force != Vector3::zero) rb->AddForce(cf->force);
             rb->AddRelativeForce(cf->relativeForce);
-            rb->AddTorque(cf->torque);
+            if (cf->torque != Vector3::zero) rb->AddTorque(cf->torque);
             rb->AddRelativeTorque(cf->relativeTorque);
         }
     }
 
     Sync(dt);
-    for (auto& j : joints) UpdateJoint(*j, dt);
+    UpdateJoints(dt);
 
     BodyAccess access(*this);
     // A hook may remove itself (its component destroyed) while the list is walked.

@@ -28,7 +28,7 @@ void PhysicsWorld::Impl::Sync(float dt) {
     for (auto& owned : colliders) {
         ColliderRecord& c = *owned;
         Collider& collider = *c.collider;
-        Transform& t = collider.transform();
+        Transform& t = *c.transform;
         bool paramsChanged = c.shapeDirty || c.Params() != c.built || collider.isTrigger != c.builtTrigger;
         int layer = collider.gameObject().layer;
         bool layerChanged = layer != c.layer;
@@ -41,7 +41,7 @@ void PhysicsWorld::Impl::Sync(float dt) {
                 if (c.own) c.own->layerBits = 1u << layer;
                 RecheckPairs(c.own ? *c.own : c.body->object);
             }
-            if (&t != &c.body->rb->transform() && t.version() != c.version) {
+            if (&t != c.body->transform && t.version() != c.version) {
                 // A child collider moved against its body, or was moved under another one.
                 c.version = t.version();
                 AttachCollider(c);
@@ -64,7 +64,7 @@ void PhysicsWorld::Impl::Sync(float dt) {
     // 3. Bodies: settings, shapes, placement, scripted moves.
     for (auto& owned : bodies) {
         BodyRecord& b = *owned;
-        Transform& t = b.rb->transform();
+        Transform& t = *b.transform;
         ApplySettings(b, dt);
         bool moved = t.version() != b.version;
         if (moved) {
@@ -74,7 +74,7 @@ void PhysicsWorld::Impl::Sync(float dt) {
                 writeOrderDirty = true;
             }
             for (ColliderRecord* c : b.colliders)
-                if (&c->collider->transform() == &t && t.lossyScale() != c->builtScale) b.shapesDirty = true;
+                if (c->transform == &t && t.lossyScale() != c->builtScale) b.shapesDirty = true;
         }
         if (b.shapesDirty) RebuildBody(b);
         else if (moved) TeleportFromTransform(b);

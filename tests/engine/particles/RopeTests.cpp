@@ -60,6 +60,22 @@ TEST_F(ParticleTest, ARopeTearsAtItsResistanceAndNotBelow) {
     EXPECT_EQ(solver->tearCount(), 1);
 }
 
+TEST_F(ParticleTest, ARopeKeepsItsOwnElementsWhenAnActorBeforeItGoes) {
+    ParticleRope& first = HangingRope({0, 5, 0}, {0, 3, 0}, 10);
+    ParticleRope& second = HangingRope({3, 5, 0}, {3, 3, 0}, 8, 500);
+    Step(2);
+    second.Tear(5);
+    second.SetTearResistance(2, 77);
+    ASSERT_TRUE(second.IsTorn(5));
+    first.gameObject().SetActive(false);  // its particles and constraints go; the second's move down
+    Step(2);
+    EXPECT_EQ(second.firstParticle(), 0);
+    for (int e = 0; e < second.elementCount(); ++e) EXPECT_EQ(second.IsTorn(e), e == 5) << e;
+    EXPECT_EQ(second.GetTearResistance(2), 77);
+    EXPECT_EQ(second.GetTearResistance(3), 500);
+    EXPECT_GT(second.PeakElementForce(), 0);  // the upper piece still carries its own weight
+}
+
 TEST_F(ParticleTest, AnAttachmentBreaksAtItsThresholdAndItsThresholdCanChange) {
     ParticleRope& rope = HangingRope({0, 5, 0}, {0, 3, 0}, 12);
     Rigidbody& ball = Ball({0, 2.7f, 0}, 0.3f, 2);
@@ -123,10 +139,11 @@ TEST_F(ParticleTest, ThrownParticlesDoNotTunnelThroughAWall) {
 TEST_F(ParticleTest, AFastBodyPartSweepsAHangingRopeAlongInsteadOfPassingThrough) {
     // A forearm-thin capsule (and a fist-sized ball) at 40 m/s crosses a hanging rope in about
     // one substep: seen from the body the particles jump past it unless the test is continuous.
+    // Thrown (a dynamic body) or moved by a hand (kinematic, MovePosition every step).
     struct Case {
         const char* name;
-        bool capsule;
-    } cases[] = {{"capsule", true}, {"sphere", false}};
+        bool capsule, kinematic;
+    } cases[] = {{"thrown capsule", true, false}, {"thrown sphere", false, false}, {"moved capsule", true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ParticleRope& rope = HangingRope({0, 2, 0}, {0, 0.4f, 0}, 24);
@@ -143,10 +160,12 @@ TEST_F(ParticleTest, AFastBodyPartSweepsAHangingRopeAlongInsteadOfPassingThrough
         auto* body = arm.AddComponent<Rigidbody>();
         body->mass = 3;
         body->useGravity = false;
+        body->isKinematic = c.kinematic;
         Step(1);
-        body->SetVelocity({40, 0, 0});
+        if (!c.kinematic) body->SetVelocity({40, 0, 0});
         float furthest = 0;
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 1; i <= 4; ++i) {
+            if (c.kinematic) body->MovePosition({-1.5f + 0.8f * float(i), 1.2f, 0});
             Step(1);
             for (int p = 0; p < 24; ++p) furthest = std::max(furthest, Particle(rope, p).x);
         }
@@ -155,6 +174,39 @@ TEST_F(ParticleTest, AFastBodyPartSweepsAHangingRopeAlongInsteadOfPassingThrough
         rope.gameObject().SetActive(false);
         Step(1);
     }
+}
+
+TEST_F(ParticleTest, ARopeThrownAtAFreeBodyHandsItTheMomentumItLoses) {
+    // Contacts push the body by what they take from the particles, no more and no less.
+    Physics::gravity = {};
+    GameObject& crate = Child("Crate", {1, 0, 0});
+    crate.AddComponent<BoxCollider>()->size = {0.6f, 0.6f, 0.6f};
+    crate.AddComponent<ParticleCollider>();
+    auto* body = crate.AddComponent<Rigidbody>();
+    body->mass = 2;
+    body->angularDrag = 0;
+    solver->damping = 0;
+    GameObject& go = Child("Rope", {});
+    auto* rope = go.AddComponent<ParticleRope>();
+    rope->start = {-1.2f, 0.1f, 0};
+    rope->end = {-0.6f, 0.1f, 0};
+    rope->particleCount = 8;
+    rope->mass = 0.8f;
+    Step(1);
+    const float each = rope->mass / 8;
+    for (int i = 0; i < 8; ++i) solver->SetExternalForce(rope->firstParticle() + i, {each * 5 / kStep, 0, 0});  // 5 m/s
+    Step(1);
+    auto ropeMomentum = [&] {
+        Vector3 sum;
+        for (int i = 0; i < 8; ++i) sum += solver->GetVelocity(rope->firstParticle() + i) * each;
+        return sum.x;
+    };
+    const float before = ropeMomentum();
+    ASSERT_NEAR(before, 0.8f * 5, 0.2f);
+    Step(40);
+    EXPECT_GT(body->velocity().x, 0.5f);               // it was hit
+    EXPECT_LT(ropeMomentum(), before * 0.8f);          // and the rope gave up momentum
+    EXPECT_NEAR(ropeMomentum() + body->mass * body->velocity().x, before, 0.12f * before);
 }
 
 TEST_F(ParticleTest, BadRopesAndAttachmentsAreLeftOutNamingTheField) {

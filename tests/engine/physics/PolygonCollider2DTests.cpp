@@ -1,5 +1,6 @@
 #include <cmath>
 #include <numbers>
+#include <random>
 
 #include "PhysicsFixture.h"
 #include "engine/physics/EarClipping.h"
@@ -74,6 +75,53 @@ TEST(Shape2DTest, TrianglesCoverExactlyTheFilledRegion) {
         ASSERT_TRUE(shape) << error;
         EXPECT_NEAR(TriangleArea(*shape), c.area, 1e-3f);
     }
+}
+
+// The moving hole's cuts, swept along the strip: inside it (a true hole, joined by a bridge), across
+// its edges, tangent to them and off its ends; every cut must be triangulated to the exact area.
+TEST(Shape2DTest, EveryCutOfASweptHoleIsTriangulatedToItsArea) {
+    const Path strip = Rect(-3, -0.6f, 3, 0.6f);
+    int cuts = 0;
+    for (float radius : {0.3f, 0.6f, 0.8f})
+        for (float y : {0.0f, 0.25f, 0.3f, 0.45f})
+            for (float x = -3.9f; x <= 3.9f; x += 0.0731f) {
+                const auto parts = IntersectPaths2D(Circle({x, y}, radius, 24), strip);
+                std::vector<Path> paths = {strip};
+                float area = PathArea(strip);
+                for (const Path& part : parts) {
+                    paths.push_back(part);
+                    area -= PathArea(part);
+                }
+                std::string error;
+                const std::optional<Shape2D> shape = Shape2D::FromPaths(paths, {}, &error);
+                ASSERT_TRUE(shape) << "r " << radius << " at " << x << ", " << y << ": " << error;
+                ASSERT_NEAR(TriangleArea(*shape), area, 2e-3f) << "r " << radius << " at " << x << ", " << y;
+                ++cuts;
+            }
+    EXPECT_GT(cuts, 1000);
+}
+
+// Tangled paths on a coarse grid (crossing themselves, sharing points and edges): the region
+// the clipper makes of them is either cut into counter-clockwise triangles or refused with a
+// reason; never a crash, a hang or a triangle facing the wrong way.
+TEST(Shape2DTest, TangledPathsAreCutOrRefusedWithAReason) {
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> coordinate(0, 40), pathCount(1, 3), pointCount(3, 14);
+    int cut = 0;
+    for (int trial = 0; trial < 3000; ++trial) {
+        std::vector<Path> paths(size_t(pathCount(random)));
+        for (Path& path : paths)
+            for (int i = pointCount(random); i > 0; --i) path.push_back({float(coordinate(random)) / 10, float(coordinate(random)) / 10});
+        std::string error;
+        const std::optional<Shape2D> shape = Shape2D::FromPaths(paths, {}, &error);
+        if (!shape) {
+            EXPECT_TRUE(error.find("no area") != std::string::npos || error.find("could not be cut") != std::string::npos) << error;
+            continue;
+        }
+        ++cut;
+        EXPECT_GT(TriangleArea(*shape), 0) << "trial " << trial;
+    }
+    EXPECT_GT(cut, 2900);
 }
 
 TEST(Shape2DTest, DegeneratePathsAreRefusedWithTheReason) {

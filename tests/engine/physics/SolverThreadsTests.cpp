@@ -9,9 +9,10 @@
 namespace physics_test {
 namespace {
 
-/// Jointed capsule chains on a ground, far apart, leaning so that they fall, touch the ground and
-/// drive their joints; two chains lean on each other, and a kinematic paddle sweeps through two
-/// others. Enough chains that the step has several solver groups.
+/// Jointed capsule chains on a ground, far apart, leaning so that they fall, touch the ground,
+/// drive and project their joints and break some; two chains lean on each other, and a kinematic
+/// paddle sweeps through two others. Enough chains that every stage of the step has work for
+/// several threads.
 class SolverThreadsTest : public PhysicsTest {
 public:
     static constexpr int kChains = 120;
@@ -42,6 +43,9 @@ public:
                 joint->slerpDrive.positionSpring = 300;
                 joint->slerpDrive.positionDamper = 10;
                 joint->slerpDrive.maximumForce = 200;
+                joint->projectionMode = ConfigurableJoint::ProjectionMode::PositionAndRotation;
+                // Some joints give way under the paddle's push or the fall.
+                if (i == 2) joint->breakForce = 150;
             }
             bodies.push_back(rb);
             parent = rb;
@@ -62,6 +66,7 @@ public:
             Step();
         }
         for (Rigidbody* rb : bodies) {
+            if (rb->GetComponent<ConfigurableJoint>()) ++jointsLeft;
             Vector3 p = rb->transform().position();
             Quaternion q = rb->transform().rotation();
             poses.insert(poses.end(), {p.x, p.y, p.z, q.x, q.y, q.z, q.w});
@@ -70,6 +75,7 @@ public:
     }
 
     std::vector<Rigidbody*> bodies;
+    int jointsLeft = 0;
 };
 
 bool SameBits(const std::vector<float>& a, const std::vector<float>& b) {
@@ -90,6 +96,9 @@ TEST(SolverThreads, EveryThreadCountGivesTheSerialResultBitForBit) {
         int falling = 0;
         for (size_t b = SolverThreadsTest::kLinks - 1; b < f.bodies.size(); b += SolverThreadsTest::kLinks) falling += serial[b * 7 + 1] < 2.0f;
         ASSERT_GT(falling, SolverThreadsTest::kChains / 4);
+        // ...and some joints broke, others held.
+        ASSERT_LT(f.jointsLeft, (SolverThreadsTest::kChains + 1) * (SolverThreadsTest::kLinks - 1));
+        ASSERT_GT(f.jointsLeft, 0);
     }
     for (int threads : {1, 2, 4, 4, 7}) {
         FreshWorld f;

@@ -175,6 +175,7 @@ TEST_F(RendererTest, OverlayQuadsDrawOverTheSceneInScreenPixelsWithClipping) {
         batch.DrawQuad({60, 90, 30, 30}, {0, 0, 1, 1}, nullptr, Color::green);
         batch.PopClipRect();
         batch.DrawQuad({0, 0, 8, 8}, {0, 0, 1, 1}, nullptr, Color(1, 1, 1, 0.5f));
+        batch.DrawQuad({0, 0, 96, 128}, {0, 0, 1, 1}, nullptr, Color(1, 1, 1, 0));  // a faded-out curtain: left out
     });
     PixelImage frame = RenderFrame();
     EXPECT_TRUE(Near(frame.at(48, 64), Color32(255, 255, 255, 255)));
@@ -313,6 +314,43 @@ TEST_F(RendererTest, AMaterialDrawnAgainAfterABlitStillShowsItsOwnTexture) {
     EXPECT_TRUE(Near(feature->pass.target->ReadPixels().at(2, 2), kRed));
 }
 
+// The opaque copy is a full-screen blit each frame: made only while a shader samples it.
+TEST_F(RendererTest, TheOpaqueImageIsCopiedOnlyWhileAShaderReadsIt) {
+    Shader::ClearGlobals();
+    QualityPreset preset = QualitySettings::presets()[2];
+    preset.opaqueTexture = true;
+    QualitySettings::SetActivePreset(preset);
+    AddCamera({0, 0, -10}, Color(0, 0, 1, 1));
+    UnlitShape(PrimitiveType::Cube, Color::red);
+    const int copyId = Shader::PropertyToID("_CameraOpaqueTexture");
+    RenderFrame();
+    EXPECT_EQ(Shader::globals().Find(copyId), nullptr);
+    {
+        auto reader = Shader::Parse("#ifdef VERTEX\nvoid main() { gl_Position = vec4(0.0); }\n#endif\n#ifdef FRAGMENT\n"
+                                    "uniform sampler2D _CameraOpaqueTexture;\nout vec4 c;\nvoid main() { c = texture(_CameraOpaqueTexture, vec2(0.5)); }\n#endif\n",
+                                    "Reader", "Shaders/Reader.glsl", nullptr, nullptr);
+        ASSERT_TRUE(reader);
+        RenderFrame();
+        const auto* copy = Shader::globals().Find(copyId);
+        ASSERT_NE(copy, nullptr);
+        auto image = std::dynamic_pointer_cast<const RenderTexture>(copy->texture);
+        ASSERT_TRUE(image);
+        EXPECT_TRUE(Near(image->ReadPixels().at(48, 64), kRed));
+    }
+    EXPECT_FALSE(Shader::AnyReadsOpaqueTexture());
+    Shader::ClearGlobals();
+}
+
+// The frame is cleared before the cameras only when the first of them does not clear all of it.
+TEST_F(RendererTest, ScreenACameraLeavesUndrawnIsBlackNotTheLastFrame) {
+    Camera& camera = AddCamera({0, 0, -10}, Color(0, 0, 1, 1));
+    EXPECT_TRUE(Near(RenderFrame().at(90, 64), kBlue));
+    camera.rect = Rect(0, 0, 0.5f, 1);
+    PixelImage frame = RenderFrame();
+    EXPECT_TRUE(Near(frame.at(10, 64), kBlue));
+    EXPECT_TRUE(Near(frame.at(90, 64), Color32(0, 0, 0, 255)));
+}
+
 TEST_F(RendererTest, EveryShaderCompilesInEveryVariant) {
     LogCapture log;
     const char* names[] = {"Lit", "Unlit", "VertexColor", "Particles", "Ui", "ShadowCaster", "Blit", "Sky"};
@@ -325,6 +363,16 @@ TEST_F(RendererTest, EveryShaderCompilesInEveryVariant) {
         if (skinnable) {
             EXPECT_NE(shader->GetProgram(Shader::kSkinned), nullptr);
         }
+        if (shader->worldSpaceMergeable) {
+            EXPECT_NE(shader->GetProgram(Shader::kInstanced), nullptr);
+        }
+        if (shader->receivesShadows)
+            for (uint32_t shadows : {uint32_t(Shader::kShadows), uint32_t(Shader::kShadows | Shader::kSoftShadows)}) {
+                EXPECT_NE(shader->GetProgram(shadows), nullptr);
+                if (skinnable) {
+                    EXPECT_NE(shader->GetProgram(shadows | Shader::kSkinned), nullptr);
+                }
+            }
     }
     EXPECT_EQ(log.Count(Log::Level::Error), 0);
 }

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
 #include "engine/canvas/Image.h"
 #include "engine/canvas/Text.h"
 #include "engine/particles/ParticleAttachment.h"
@@ -10,7 +12,6 @@
 #include "engine/particles/ParticleSolver.h"
 #include "engine/resources/Resources.h"
 #include "gimmicks/GimmickRig.h"
-#include "gimmicks/framework/GimmickUtil.h"
 #include "gimmicks/levelevents/LevelEventHart.h"
 #include "gimmicks/levelevents/LevelEventPachinko.h"
 #include "gimmicks/levelevents/LevelEventUniverse.h"
@@ -29,6 +30,13 @@ protected:
     void SetUp() override {
         GimmickRig::SetUp();
         engine::Physics::gravity = {};
+    }
+    /// A ragdoll whose parts fly apart freely (no joints), so each part shows its own forces.
+    ActiveRagdoll* AddLooseRagdoll(Vector3 position) {
+        ActiveRagdoll* doll = AddRagdoll("Doll", position);
+        for (auto& part : doll->joints) engine::Object::Destroy(part->joint.get());
+        scene.FlushDestroys();
+        return doll;
     }
     /// A solver holding a rope of `particles` particles laid from `from` to `to`, its first
     /// particle pinned to an anchor at `from`.
@@ -51,9 +59,7 @@ protected:
 
 TEST_F(RopeEventTest, UniverseLetsOnlyTheMiddleElementTearPushesOnceAndCancelsGravity) {
     engine::Physics::gravity = {0, -9.81f, 0};
-    ActiveRagdoll* doll = AddRagdoll("Doll", {0, 2, 0});
-    for (auto& part : doll->joints) engine::Object::Destroy(part->joint.get());
-    scene.FlushDestroys();
+    ActiveRagdoll* doll = AddLooseRagdoll({0, 2, 0});
     auto* universe = AddGimmick<LevelEventUniverse>("Universe");
     engine::ParticleRope* rope = AddRope(universe->transform(), 8, 500, {-2, 4, 0}, {-2, 1, 0});
     StartLevel();
@@ -93,9 +99,7 @@ TEST_F(RopeEventTest, UniverseBobsTheRocketAndTurnsTheEarthWithTheClock) {
 
 TEST_F(RopeEventTest, UniverseWithoutARopeNamesItAndLeavesTheRagdollToGravity) {
     engine::Physics::gravity = {0, -9.81f, 0};
-    ActiveRagdoll* doll = AddRagdoll("Doll", {0, 2, 0});
-    for (auto& part : doll->joints) engine::Object::Destroy(part->joint.get());
-    scene.FlushDestroys();
+    ActiveRagdoll* doll = AddLooseRagdoll({0, 2, 0});
     auto* universe = AddGimmick<LevelEventUniverse>("Space");
     StartLevel();
     EXPECT_TRUE(ErrorMentions({"LevelEventUniverse", "Level", "Space", "rope"}));
@@ -181,6 +185,7 @@ protected:
     LevelEventHart* event = nullptr;
     engine::GameObject* heart = nullptr;
     engine::Transform* uiRoot = nullptr;
+    ActiveRagdoll* doll = nullptr;
 
     static std::string Screen(bool withText) {
         return std::string(R"({ "name": "LikeScreen",
@@ -201,7 +206,7 @@ protected:
         uiRoot->gameObject().SetActive(false);
         level->ui = levelUi.AddComponent<LevelUi>();
         level->ui->uiRoot = uiRoot;
-        AddRagdoll("Doll", {1.5f, 1, 0});
+        doll = AddRagdoll("Doll", {1.5f, 1, 0});
         event = AddGimmick<LevelEventHart>("Hart");
         heart = &scene.CreateGameObject("Heart", &level->transform());
         heart->transform().SetPosition({0, 4, 0});
@@ -220,7 +225,6 @@ TEST_F(HartTest, ShowsAGreyLikeAndEachClickTurnsItRedAndPutsTheHeartOverTheHead)
     event->ManualUpdate();
     EXPECT_FALSE(heart->activeSelf()) << "no click, no heart";
 
-    ActiveRagdoll* doll = GimmickUtil::FirstRagdoll();
     for (float headX : {1.5f, -0.7f}) {  // a second click follows the head again
         doll->head->transform().SetPosition({headX, 2, 0});
         event->ui->likeButton->justClicked = true;
@@ -232,6 +236,18 @@ TEST_F(HartTest, ShowsAGreyLikeAndEachClickTurnsItRedAndPutsTheHeartOverTheHead)
         EXPECT_NEAR(heart->transform().position().x, headX, 1e-5f);
         EXPECT_NEAR(heart->transform().position().y, 4, 1e-5f);
     }
+}
+
+TEST_F(HartTest, TheRagdollWavesFromTheFrameAfterTheStart) {
+    auto* animator = scene.CreateGameObject("VirtualBody", &level->transform()).AddComponent<engine::Animator>();
+    animator->controller = engine::Resources::Load<engine::AnimatorController>("Animations/RagdollController");
+    ASSERT_TRUE(animator->controller);
+    doll->virtualAnimator = animator;
+    event->uiPrefab = "Ui/LikeScreen";
+    StartLevel();
+    EXPECT_NE(animator->currentStateName(), "Animation");
+    Frame();
+    EXPECT_EQ(animator->currentStateName(), "Animation");
 }
 
 TEST_F(HartTest, AMissingOrIncompleteScreenIsNamedAndTheEventStaysOff) {

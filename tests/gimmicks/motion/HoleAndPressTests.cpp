@@ -191,6 +191,14 @@ TEST_F(PressTest, WithNoTimeInItsCycleANewStampStartsEveryFrame) {
     EXPECT_EQ(press->interval, 0);
 }
 
+TEST_F(PressTest, APressWithoutAPusherSaysSoAndStampsNothing) {
+    engine::Log::SetEchoToStderr(false);
+    Factory* press = Press(1);
+    press->pusher = nullptr;
+    Run(1.5f);
+    EXPECT_TRUE(ErrorMentions({"[Factory]", "template Level", "object Press", "missing pusher"}));
+}
+
 TEST_F(PressTest, APusherWithABodyIsMovedInThePhysicsStepAndShovesWhatIsUnderIt) {
     Factory* press = Press(2.5f);
     auto* body = press->pusher->AddComponent<engine::Rigidbody>();

@@ -50,6 +50,23 @@ TEST_F(MotionTest, BalloonRisesUntilItsPopperTouchesIt) {
     EXPECT_FALSE(object);
 }
 
+TEST_F(MotionTest, BalloonPopsWhenAPopperOnAPropReachesItInThePhysicsStep) {
+    auto* balloon = AddGimmick<Balloon>("Balloon", {0, 2, 0});
+    balloon->gameObject().AddComponent<engine::SphereCollider>()->radius = 0.4f;
+    engine::Rigidbody* dart = AddBody("Dart", {0, 0, 0}, false, false);
+    engine::GameObject& tip = scene.CreateGameObject("Tip", &dart->transform());
+    tip.transform().SetLocalPosition({0, 0.4f, 0});
+    tip.AddComponent<engine::BoxCollider>()->size = {0.2f, 0.2f, 0.2f};
+    balloon->specifiedCollider = tip.GetComponent<engine::Collider>();
+    engine::Ref<engine::GameObject> object(&balloon->gameObject());
+    Frame();
+    balloon->liftForce = 0;
+    dart->SetVelocity({0, 3, 0});
+    EXPECT_FALSE(tip.GetComponent<engine::Rigidbody>());  // it rides on the dart's body
+    Run(0.5f);
+    EXPECT_FALSE(object);
+}
+
 TEST_F(MotionTest, BumperKicksBodiesAwayAndIgnoresHitsWhileItSwells) {
     auto* bumper = AddGimmick<BumperBehavior>("Bumper");
     bumper->reflectPower = 5;
@@ -89,6 +106,25 @@ TEST_F(MotionTest, CockroachTurnsAtItsDistanceEitherSideAndFlipsItsSprite) {
     EXPECT_NEAR(minX, -5, 0.15f);
     EXPECT_GE(maxX, 5);
     EXPECT_LE(minX, -5);
+}
+
+TEST_F(MotionTest, TigerLeapsAtItsTargetOnlyOnceItsCageIsLiftedPastTheThreshold) {
+    engine::Rigidbody* body = AddBody("Tiger", {-2, 0, 0}, false, false);
+    auto* tiger = body->gameObject().AddComponent<Tiger>();
+    engine::GameObject& target = AddBox("Target", {2, 0, 0}, {0.1f, 0.1f, 0.1f});
+    engine::GameObject& stand = AddBox("Stand", {0, 0, 0}, {0.1f, 0.1f, 0.1f});
+    engine::GameObject& cage = scene.CreateGameObject("Cage", &stand.transform());
+    tiger->rb = body;
+    tiger->_target = &target.transform();
+    tiger->_cage = &cage.transform();
+    tiger->cageOpenThreshold = 1;
+    cage.transform().SetLocalPosition({0, 1, 0});  // at the threshold: still shut
+    Step(5);
+    EXPECT_EQ(body->velocity().x, 0);
+    cage.transform().SetLocalPosition({0, 1.2f, 0});
+    Step();
+    // Pulled by target − position: (2 − (−2)) N on 1 kg for one 0.02 s step.
+    EXPECT_NEAR(body->velocity().x, 4 * kStep, 1e-3f);
 }
 
 TEST_F(MotionTest, NeedleGoesUpAndDownBetweenItsHeights) {
