@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/canvas/RectTransform.h"
-#include "engine/core/FloatText.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -204,7 +204,11 @@ bool AutoPlayer::StartTry() {
     if (!plan.tap.empty()) return TapObject(plan.tap);
     // An authoring run says what each try does, so a maker can see why a level is not cleared.
     if (Data::game && Data::game->editorRun) {
-        auto xy = [](engine::Vector3 p) { return "(" + engine::FormatFloat(p.x) + ", " + engine::FormatFloat(p.y) + ")"; };
+        auto xy = [](engine::Vector3 p) {
+            char text[48];
+            std::snprintf(text, sizeof text, "(%.2f, %.2f)", p.x, p.y);
+            return std::string(text);
+        };
         engine::Log::Info("[AutoPlayer.StartTry] try " + std::to_string(_tries) + ": " + plan.body->gameObject().name + " at " +
                           xy(plan.body->GetPos()) + " to " + xy(plan.goal) +
                           (plan.via.empty() ? "" : " over " + std::to_string(plan.via.size()) + " point(s)"));
