@@ -96,9 +96,9 @@ double ShareOfColour(const engine::PixelImage& frame, engine::Color colour, floa
 
 TEST_F(ScreenShapeTest, OpenGlEsDrawsTheLevelAsTheDesktopPathDoes) {
     // Precision qualifiers and the drivers' rounding may move a channel by a step or two; a
-    // missing feature would change whole regions. A loaded machine has been seen to show the
-    // level's screens a frame late in a run, which is not what this compares, so a mismatch is
-    // looked at once more from fresh runs before it counts.
+    // missing feature would change whole regions. A mismatch is looked at once more from fresh
+    // runs before it counts (on a loaded machine frames used to be read back before their last
+    // passes were drawn; the read now waits for them).
     FrameDifference difference;
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (attempt > 0) StartAfresh();
