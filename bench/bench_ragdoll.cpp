@@ -3,6 +3,7 @@
 //                             ragdolls' stand-up step, then the world step and its callbacks)
 //   BM_RagdollFrame/N         the same step plus one frame's updates (the virtual bodies'
 //                             animators) and the player's per-frame ragdoll call
+//   BM_RagdollFlungPhysicsStep/N   the step with every part flung at the ground at 40 m/s
 //   BM_RagdollPhysicsStepThreads/T   the step of 300 ragdolls on T threads (Physics::solverThreads:
 //                             the islands' solve, the bodies' motion and the joints' own work; the
 //                             hand-over, collision detection, write-back and callbacks stay on one)
@@ -20,9 +21,11 @@
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/reflect/Template.h"
 #include "engine/resources/Resources.h"
 #include "game/player/ActiveRagdoll.h"
+#include "game/player/ActiveRagdollJoint.h"
 #include "bench/support/AllocationCount.h"
 
 namespace {
@@ -79,6 +82,22 @@ void BM_RagdollPhysicsStep(benchmark::State& state) {
     state.counters["standing"] = world.Standing();
 }
 BENCHMARK(BM_RagdollPhysicsStep)->Arg(1)->Arg(10)->Arg(40)->Arg(60)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// The step when every part is flung at the ground at 40 m/s, as a finger drags a falling body
+// down: each part moves farther in the step than its own size, so each is swept (continuous).
+void BM_RagdollFlungPhysicsStep(benchmark::State& state) {
+    engine::Log::SetEchoToStderr(false);
+    StandingRagdolls world(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (ActiveRagdoll* ragdoll : world.ragdolls)
+            for (auto& part : ragdoll->joints)
+                if (part && part->rigidbody) part->rigidbody->SetVelocity({0, -40, 0});
+        state.ResumeTiming();
+        engine::Physics::Simulate(world.scene, kStep);
+    }
+}
+BENCHMARK(BM_RagdollFlungPhysicsStep)->Arg(1)->Arg(10)->Arg(40)->Unit(benchmark::kMicrosecond);
 
 void BM_RagdollPhysicsStepThreads(benchmark::State& state) {
     engine::Log::SetEchoToStderr(false);

@@ -41,7 +41,8 @@ def flat(name, x, y, w, h, material, depth=0.06, z=WALL_Z):
 def theme(name, ground, wall, props, comment):
     return {"//": comment, "name": "Stage", "template": "Levels/Parts/Stage",
             "overrides": [{"path": "Ground", "component": "MeshRenderer", "sharedMaterials": [ground]},
-                          {"path": "Backdrop", "component": "MeshRenderer", "sharedMaterials": [wall]}],
+                          {"path": "Backdrop", "component": "MeshRenderer", "sharedMaterials": [wall]},
+                          {"path": "BackdropBelow", "component": "MeshRenderer", "sharedMaterials": [wall]}],
             "children": [{"name": "Props", "children": props}]}
 
 

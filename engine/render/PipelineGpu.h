@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -37,6 +38,21 @@ struct RenderPipeline::Gpu {
 
     GLuint shadowTexture = 0, shadowFbo = 0, dummyShadow = 0;
     int shadowSize = 0;
+    /// The depth of the still casters alone, copied into the map each frame while the light's
+    /// view and those casters stay as they were (the key).
+    GLuint stillShadowTexture = 0, stillShadowFbo = 0;
+    struct StillShadowKey {
+        Matrix4x4 lightViewProj;
+        int size = 0;
+        uint32_t batchGeneration = 0;
+        std::vector<std::tuple<const Mesh*, int, int>> runs;  ///< mesh and sub-mesh range of each draw
+        bool operator==(const StillShadowKey& o) const {
+            return std::equal(lightViewProj.m, lightViewProj.m + 16, o.lightViewProj.m) && size == o.size &&
+                   batchGeneration == o.batchGeneration && runs == o.runs;
+        }
+    };
+    StillShadowKey stillShadowKey;
+    bool stillShadowValid = false;
     bool shadowsOn = false;
     bool softShadows = false;  ///< the receivers' SOFT_SHADOWS variant this frame
     Matrix4x4 shadowMatrix;
@@ -97,13 +113,16 @@ struct RenderPipeline::Gpu {
         if (uiVbo) glDeleteBuffers(1, &uiVbo);
         if (uiIbo) glDeleteBuffers(1, &uiIbo);
         if (instanceVbo) glDeleteBuffers(1, &instanceVbo);
-        emptyVao = shadowTexture = dummyShadow = shadowFbo = uiVao = uiVbo = uiIbo = instanceVbo = 0;
+        if (stillShadowTexture) glDeleteTextures(1, &stillShadowTexture);
+        if (stillShadowFbo) glDeleteFramebuffers(1, &stillShadowFbo);
+        emptyVao = shadowTexture = dummyShadow = shadowFbo = uiVao = uiVbo = uiIbo = instanceVbo = stillShadowTexture = stillShadowFbo = 0;
     }
 
     void EnsureCreated() {
         if (generation == GraphicsDevice::generation()) return;
         // Objects of an earlier context are gone with it.
-        emptyVao = shadowTexture = dummyShadow = shadowFbo = uiVao = uiVbo = uiIbo = instanceVbo = 0;
+        emptyVao = shadowTexture = dummyShadow = shadowFbo = uiVao = uiVbo = uiIbo = instanceVbo = stillShadowTexture = stillShadowFbo = 0;
+        stillShadowValid = false;
         uiVboCapacity = uiIboCapacity = 0;
         shadowSize = 0;
         sceneTarget.reset();
@@ -159,29 +178,39 @@ struct RenderPipeline::Gpu {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     }
 
-    void EnsureShadowMap(int size) {
-        if (shadowSize == size && shadowTexture) return;
-        if (shadowTexture) glDeleteTextures(1, &shadowTexture);
-        if (!shadowFbo) glGenFramebuffers(1, &shadowFbo);
-        glGenTextures(1, &shadowTexture);
+    // A depth texture of `size` texels with a framebuffer to draw into it; false when the GL cannot.
+    static bool MakeDepthTarget(int size, GLuint& texture, GLuint& fbo) {
+        if (texture) glDeleteTextures(1, &texture);
+        if (!fbo) glGenFramebuffers(1, &fbo);
+        glGenTextures(1, &texture);
         glActiveTexture(GL_TEXTURE15);
-        glBindTexture(GL_TEXTURE_2D, shadowTexture);
+        glBindTexture(GL_TEXTURE_2D, texture);
         // Float depth fills whole words: a software rasterizer clears a 24-bit map word by word,
         // keeping the unused byte.
         glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
         SetShadowSampler();
         glActiveTexture(GL_TEXTURE0);
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
         const GLenum none = GL_NONE;
         glDrawBuffers(1, &none);
         glReadBuffer(GL_NONE);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-            Log::Error("[RenderPipeline] the shadow map of " + std::to_string(size) + " texels cannot be made; shadows are off");
-            glDeleteTextures(1, &shadowTexture);
-            shadowTexture = 0;
-        }
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!complete) {
+            glDeleteTextures(1, &texture);
+            texture = 0;
+        }
+        return complete;
+    }
+
+    void EnsureShadowMap(int size) {
+        if (shadowSize == size && shadowTexture) return;
+        stillShadowValid = false;
+        if (!MakeDepthTarget(size, shadowTexture, shadowFbo))
+            Log::Error("[RenderPipeline] the shadow map of " + std::to_string(size) + " texels cannot be made; shadows are off");
+        // Without the copy of the still casters the map is drawn whole every frame.
+        if (shadowTexture) MakeDepthTarget(size, stillShadowTexture, stillShadowFbo);
         shadowSize = size;
     }
 

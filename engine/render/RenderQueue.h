@@ -28,6 +28,7 @@ struct DrawItem {
     float distance = 0;               ///< squared distance to the camera, for sorting
     bool castShadows = true;
     bool receiveShadows = true;
+    bool staticGeometry = false;      ///< from a static batch: it stays where it is
 };
 
 /// What a camera draws this frame, gathered from the visible renderers, then sorted.

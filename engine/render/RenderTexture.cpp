@@ -154,6 +154,10 @@ uint32_t RenderTexture::GpuTexture() const {
 
 PixelImage RenderTexture::ReadPixels() const {
     if (!EnsureCreated()) return {};
+    // The frame is read only once every draw into it has finished. The threaded software
+    // rasteriser has been seen to hand back a frame without its last passes (the UI overlay)
+    // when the machine is busy, although the read should have waited for them.
+    glFinish();
     ResolveAntiAliasing();
     PixelImage image(_width, _height);
     GLint previous = 0;

@@ -53,6 +53,37 @@ struct ShadowReceiverViews {
     }
 };
 
+void CopyDepth(GLuint from, GLuint to, int size) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+    glBlitFramebuffer(0, 0, size, size, 0, 0, size, size, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, to);
+}
+
+// Fills the bound, not yet cleared map. The still casters (static batches) are drawn into a copy
+// of their own only when the light's view or they change; other frames start from that copy
+// and draw only what moves.
+void DrawCasters(RenderPipeline::Gpu& gpu, const std::vector<const DrawItem*>& casters, const Matrix4x4& lightViewProj, int size,
+                 uint32_t batchGeneration) {
+    std::vector<const DrawItem*> still, moving;
+    for (const DrawItem* item : casters) (item->staticGeometry ? still : moving).push_back(item);
+    RenderPipeline::Gpu::StillShadowKey key{lightViewProj, size, batchGeneration, {}};
+    for (const DrawItem* item : still) key.runs.emplace_back(item->mesh, item->subMesh, item->subMeshCount);
+    if (gpu.stillShadowTexture && gpu.stillShadowValid && key == gpu.stillShadowKey) {
+        CopyDepth(gpu.stillShadowFbo, gpu.shadowFbo, size);
+    } else {
+        glClear(GL_DEPTH_BUFFER_BIT);
+        gpu.DrawAll(still, gpu.shadowCaster.get());
+        if (gpu.stillShadowTexture) {
+            CopyDepth(gpu.shadowFbo, gpu.stillShadowFbo, size);
+            glBindFramebuffer(GL_FRAMEBUFFER, gpu.shadowFbo);
+            gpu.stillShadowKey = std::move(key);
+            gpu.stillShadowValid = true;
+        }
+    }
+    gpu.DrawAll(moving, gpu.shadowCaster.get());
+}
+
 } // namespace
 
 void ShadowPass::Execute(FrameContext& frame) {
@@ -112,7 +143,6 @@ void ShadowPass::Execute(FrameContext& frame) {
         glBindFramebuffer(GL_FRAMEBUFFER, gpu.shadowFbo);
         glViewport(0, 0, shadowRes, shadowRes);
         gpu.SetDepth(true, true);
-        glClear(GL_DEPTH_BUFFER_BIT);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 2.0f);
         gpu.view = view;
@@ -149,7 +179,7 @@ void ShadowPass::Execute(FrameContext& frame) {
             return (a->material->cull == Shader::Cull::Off) < (b->material->cull == Shader::Cull::Off);
         });
         const int before = frame.stats.drawCalls;
-        gpu.DrawAll(opaque, gpu.shadowCaster.get());
+        DrawCasters(gpu, opaque, lightViewProj, shadowRes, frame.staticBatches.generation());
         frame.stats.shadowCasterDraws += frame.stats.drawCalls - before;
         glDisable(GL_POLYGON_OFFSET_FILL);
         gpu.shadowsOn = true;

@@ -200,12 +200,16 @@ void StaticBatches::TakeOut(Track& track) {
         batch.pieces[size_t(p)].owner = nullptr;
         --batch.livePieces;
     }
+    if (!track.pieces.empty()) ++_generation;
     track.pieces.clear();
 }
 
 void StaticBatches::DropEmptyBatches() {
     for (auto& batch : _batches)
-        if (batch && batch->livePieces == 0) batch.reset();
+        if (batch && batch->livePieces == 0) {
+            batch.reset();
+            ++_generation;
+        }
 }
 
 void StaticBatches::Build(const std::vector<Renderer*>& settled) {
@@ -244,6 +248,7 @@ void StaticBatches::Build(const std::vector<Renderer*>& settled) {
         }
         *slot = std::move(batch);
     }
+    ++_generation;
 }
 
 bool StaticBatches::Batched(const Renderer* renderer) const {
@@ -278,6 +283,7 @@ void StaticBatches::CollectDraws(RenderQueue& queue, bool shadowPass) {
             item.sortingOrder = batch->sortingOrder;
             item.receiveShadows = batch->receiveShadows;
             item.castShadows = shadowPass;
+            item.staticGeometry = true;
             item.distance = pieces[start].distance;
             size_t end = start;
             for (; end < pieces.size() && pieces[end].seen && pieces[end].owner; ++end) {

@@ -53,7 +53,9 @@ public:
 
     /// Renderers drawn through batches now.
     int batchedRenderers() const;
-    int batchCount() const { return int(_batches.size()); }
+    /// Changes whenever a batch is made or freed or a piece leaves: what was drawn from the
+    /// batches may differ from then on.
+    uint32_t generation() const { return _generation; }
 
 private:
     struct Piece {
@@ -104,6 +106,7 @@ private:
 
     std::unordered_map<const Renderer*, Track> _tracks;
     std::vector<std::unique_ptr<Batch>> _batches;  ///< null slots are reused
+    uint32_t _generation = 0;
 };
 
 /// The draws of what a view sees: the batched renderers' through `batches`, the others' their own.

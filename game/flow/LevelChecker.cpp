@@ -75,6 +75,47 @@ void ForEachObject(engine::Transform& node, const F& visit) {
     for (engine::Transform* child : node.children()) ForEachObject(*child, visit);
 }
 
+/// Every object, hidden ones too.
+template <class F>
+void ForEachObjectAtAll(engine::Transform& node, const F& visit) {
+    visit(node);
+    for (engine::Transform* child : node.children()) ForEachObjectAtAll(*child, visit);
+}
+
+/// Collects the object names that references in `value` ({"ref": name}) point at.
+void CollectReferences(const engine::Json& value, std::set<std::string>& names) {
+    if (value.is_object()) {
+        auto ref = value.find("ref");
+        if (ref != value.end() && ref->is_string()) names.insert(ref->get<std::string>());
+        for (const auto& item : value.items()) CollectReferences(item.value(), names);
+    } else if (value.is_array()) {
+        for (const auto& item : value) CollectReferences(item, names);
+    }
+}
+
+/// Names of the objects some component of the level holds a reference to: a gimmick that hides
+/// an object at the start may show it again later (a heart that falls once liked).
+std::set<std::string> ReferencedNames(engine::Transform& root) {
+    std::set<std::string> names;
+    ForEachObjectAtAll(root, [&](engine::Transform& t) {
+        for (const auto& c : t.gameObject().components()) {
+            const engine::ComponentType* type = engine::ComponentRegistry::Find(std::type_index(typeid(*c)));
+            if (!type) continue;
+            for (const engine::ComponentType* level = type; level; level = level->base())
+                for (const auto& field : level->fields) CollectReferences(field->Write(level->cast(c.get())), names);
+        }
+    });
+    return names;
+}
+
+/// Shown now, or hidden (itself or a parent) by a gimmick that holds a reference to it.
+bool ShownOrShowable(engine::Transform& t, const std::set<std::string>& referenced) {
+    if (t.gameObject().activeInHierarchy()) return true;
+    for (engine::Transform* at = &t; at; at = at->parent())
+        if (!at->gameObject().activeSelf() && !referenced.count(at->gameObject().name)) return false;
+    return true;
+}
+
 /// A headless run of the game on one level, played as the only line of the default table of a
 /// scratch asset root, its records in a scratch data directory.
 class ScratchRun {
@@ -181,7 +222,9 @@ struct LevelRules {
 
     void CheckDeadlyTouch(const std::vector<ActiveRagdoll*>& ragdolls) {
         bool setBreak = false, breakCol = false;
-        ForEachObject(level.transform(), [&](engine::Transform& t) {
+        const std::set<std::string> referenced = ReferencedNames(level.transform());
+        ForEachObjectAtAll(level.transform(), [&](engine::Transform& t) {
+            if (!ShownOrShowable(t, referenced)) return;
             setBreak |= ObjectNames::IsSetBreak(t.gameObject().name);
             breakCol |= ObjectNames::IsBreakCol(t.gameObject().name);
             // Heated iron takes the deadly name itself once it is hot enough.

@@ -21,6 +21,9 @@ public:
     /// s the finger rests on this object before pulling away; 0: the bot's own hold time. A
     /// hazard that comes by now and then (traffic, a swinging blade) needs to be waited for.
     float holdTime = 0;
+    /// s the bot watches a try on this goal before the next one; 0: the bot's own watch time. A
+    /// ragdoll that takes its time to die (dropping through pins) must not be grabbed on its way.
+    float watchTime = 0;
     /// The name of an on-screen UI object (a like button) the bot taps instead of dragging a
     /// body, for a level its UI plays.
     std::string tap;

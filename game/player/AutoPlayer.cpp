@@ -96,7 +96,12 @@ const engine::Camera* MainCamera() { return Data::game ? Data::game->mainCamera.
 AutoPlayer::Plan MakePlan(PlayerHandTarget& body, engine::Vector3 goal, const engine::Transform& goalObject) {
     engine::Vector3 from = body.GetPos();
     from.z = 0;
-    return {engine::Ref<PlayerHandTarget>(&body), goal, DragRoute::Via(from, goal, &goalObject, MainCamera()), AwayFrom(goal, from)};
+    AutoPlayer::Plan plan;
+    plan.body = engine::Ref<PlayerHandTarget>(&body);
+    plan.goal = goal;
+    plan.via = DragRoute::Via(from, goal, &goalObject, MainCamera());
+    plan.away = AwayFrom(goal, from);
+    return plan;
 }
 
 // The goals a level writes down for the bot, in hierarchy order, each with the body it names.
@@ -106,6 +111,7 @@ std::vector<AutoPlayer::Plan> WrittenPlans(const Level& level) {
         if (!goal->tap.empty()) {
             plans.push_back({});
             plans.back().tap = goal->tap;
+            plans.back().watchTime = goal->watchTime;
             continue;
         }
         engine::Vector3 to = GoalPoint(goal->gameObject());
@@ -116,6 +122,7 @@ std::vector<AutoPlayer::Plan> WrittenPlans(const Level& level) {
             plans.push_back(MakePlan(*body, to, goal->transform()));
             plans.back().dropOnGoal = goal->dropHere;
             plans.back().holdTime = goal->holdTime;
+            plans.back().watchTime = goal->watchTime;
             break;
         }
     }
@@ -201,6 +208,7 @@ bool AutoPlayer::StartTry() {
     }
     const Plan& plan = plans[size_t(_tries) % plans.size()];
     ++_tries;
+    _tryWatchTime = plan.watchTime > 0 ? plan.watchTime : watchTime;
     if (!plan.tap.empty()) return TapObject(plan.tap);
     // An authoring run says what each try does, so a maker can see why a level is not cleared.
     if (Data::game && Data::game->editorRun) {
@@ -251,7 +259,7 @@ void AutoPlayer::Update() {
     if (_script) {
         if (_script->FeedNext()) return;
         _script.reset();
-        _wait = watchTime;
+        _wait = _tryWatchTime;
     }
     _wait -= engine::Time::unscaledDeltaTime;
     if (_wait > 0) return;

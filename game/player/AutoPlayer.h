@@ -40,6 +40,7 @@ public:
         engine::Vector3 away;  ///< where the finger pulls to before release
         bool dropOnGoal = false;  ///< let go on the goal instead of pulling away first
         float holdTime = 0;       ///< s on the goal; 0: the bot's own holdTime
+        float watchTime = 0;      ///< s to watch the outcome; 0: the bot's own watchTime
         std::string tap;          ///< a UI object to tap instead (no body)
     };
     /// Every pairing of body and goal the level offers, nearest first.
@@ -63,6 +64,7 @@ private:
     engine::Ref<Level> _level;
     std::unique_ptr<PointerScript> _script;
     float _wait = 0;
+    float _tryWatchTime = 0;  ///< the running try's watch time
     int _tries = 0;
     bool _toldNoPlan = false;
 };

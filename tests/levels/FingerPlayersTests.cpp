@@ -51,13 +51,14 @@ TEST_F(FingerPlayerTest, WrittenGoalsReplaceTheBotsRules) {
     // A deadly object the rules would aim at, and two written goals that win over it.
     ASSERT_TRUE(StartWith(LevelWith("Level_Scratch", R"(,
       { "name": "SetBreak", "position": [3, 0.2, 0], "components": [{ "type": "BoxCollider" }] },
-      { "name": "DropZone", "position": [-1, 3, 0], "components": [{ "type": "AutoPlayGoal", "body": { "ref": "Weight" }, "dropHere": true }] },
+      { "name": "DropZone", "position": [-1, 3, 0], "components": [{ "type": "AutoPlayGoal", "body": { "ref": "Weight" }, "dropHere": true, "watchTime": 4 }] },
       { "name": "HeadUp", "position": [0, 4, 0], "components": [{ "type": "AutoPlayGoal", "part": "head" }] })")));
     std::vector<AutoPlayer::Plan> plans = AutoPlayer::Plans(*Data::level);
     ASSERT_EQ(plans.size(), 2u);
     EXPECT_EQ(plans[0].body->gameObject().name, "Weight");
     EXPECT_TRUE(plans[0].dropOnGoal);
     EXPECT_FLOAT_EQ(plans[0].goal.y, 3);
+    EXPECT_FLOAT_EQ(plans[0].watchTime, 4);
     EXPECT_EQ(plans[1].body->gameObject().name, "head");
     EXPECT_FALSE(plans[1].dropOnGoal);
 }

@@ -92,6 +92,17 @@ TEST_F(LevelCheckerTest, HeatedIronCountsAsADeadlyObject) {
     EXPECT_EQ(lines.find("[deadly-touch]"), std::string::npos) << lines;
 }
 
+TEST_F(LevelCheckerTest, ADeadlyObjectHiddenAtTheStartCountsWhenAGimmickCanShowItAgain) {
+    // The like button's gimmick hides its heart (here the spikes) at the start and drops it once
+    // liked; the spikes' object is closed and the gimmick's object follows it.
+    std::string lines = Lines(Check(SpikeLevel(R"("position": [1.6, 0.15, 0] },
+      { "name": "Like", "components": [{ "type": "LevelEventHart", "uiPrefab": "Ui/LevelUiHart", "hart": { "ref": "SetBreak" } }])")));
+    EXPECT_EQ(lines.find("[deadly-touch]"), std::string::npos) << lines;
+    // Hidden with nothing that refers to it, it can never kill.
+    lines = Lines(Check(SpikeLevel(R"("position": [1.6, 0.15, 0], "active": false)")));
+    EXPECT_NE(lines.find("[deadly-touch] no object is named exactly \"SetBreak\""), std::string::npos) << lines;
+}
+
 TEST_F(LevelCheckerTest, ATableLineWithoutALevelIsAProblem) {
     assets.Write("LevelTables/Checked.txt", "Level_Missing\n");
     checker.assetDirs = {assets.path()};

@@ -1,6 +1,7 @@
 // Bodies: the Rigidbody fields applied to Bullet, and placement from their Transforms.
 #include "engine/physics/bullet/WorldImpl.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/physics/Physics.h"
@@ -18,6 +19,26 @@ btScalar BulletDamping(float drag, float dt) {
     float keep = 1 - drag * dt;
     if (keep <= 0) return 1;
     return btScalar(1 - std::pow(keep, 1 / dt));
+}
+
+/// Half the thinnest dimension of a shape: a step that moves the body farther than this may carry
+/// it through something thin without any overlap at either end. A compound is as thin as its
+/// thinnest part.
+btScalar ThinnestHalfSize(const btCollisionShape& shape) {
+    if (shape.isCompound()) {
+        const auto& compound = static_cast<const btCompoundShape&>(shape);
+        btScalar thinnest = BT_LARGE_FLOAT;
+        for (int i = 0; i < compound.getNumChildShapes(); ++i)
+            thinnest = std::min(thinnest, ThinnestHalfSize(*compound.getChildShape(i)));
+        return compound.getNumChildShapes() ? thinnest : 0;
+    }
+    // In its own frame a box's, sphere's or capsule's box is as thin as the shape itself.
+    btTransform identity;
+    identity.setIdentity();
+    btVector3 low, high;
+    shape.getAabb(identity, low, high);
+    const btVector3 half = (high - low) * btScalar(0.5);
+    return std::max(btScalar(0), half[half.minAxis()]);
 }
 } // namespace
 
@@ -109,19 +130,26 @@ void PhysicsWorld::Impl::ApplySettings(BodyRecord& b, float dt) {
         a.sleeping = sleeping;
         a.sleepThreshold = rb.sleepThreshold;
     }
-    const int ccd = rb.collisionDetectionMode == Rigidbody::CollisionDetection::Continuous ? 1 : 0;
-    if (a.ccd != ccd) {
-        if (ccd && body.getCollisionShape()) {
-            btVector3 centre;
-            btScalar radius;
-            body.getCollisionShape()->getBoundingSphere(centre, radius);
-            body.setCcdMotionThreshold(radius * 0.5f);
-            body.setCcdSweptSphereRadius(radius * 0.4f);
-        } else {
-            body.setCcdMotionThreshold(0);
-        }
-        a.ccd = ccd;
+    ApplyCollisionDetection(b);
+}
+
+void PhysicsWorld::Impl::ApplyCollisionDetection(BodyRecord& b) {
+    const int ccd = b.rb->collisionDetectionMode == Rigidbody::CollisionDetection::Continuous ? 1 : 0;
+    if (b.applied.ccd == ccd) return;
+    // Sized from the thinnest part, not the bounding sphere: a flat board or a long thin limb
+    // passes through a wall in a step far shorter than its length. The swept sphere sits well
+    // inside the surface: the sweep stops the body a little into what it meets (the contacts
+    // push it back out), and a body pressed into a surface does not start its sweep inside it
+    // and freeze there. A body without colliders has nothing to sweep.
+    btRigidBody& body = *b.body;
+    const btScalar half = ccd && !b.object.colliders.empty() ? ThinnestHalfSize(*body.getCollisionShape()) : 0;
+    if (half > 0) {
+        body.setCcdMotionThreshold(half);
+        body.setCcdSweptSphereRadius(half * btScalar(0.2));
+    } else {
+        body.setCcdMotionThreshold(0);
     }
+    b.applied.ccd = ccd;
 }
 
 void PhysicsWorld::Impl::TeleportFromTransform(BodyRecord& b) {

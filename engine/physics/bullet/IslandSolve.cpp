@@ -50,7 +50,8 @@ void PhysicsWorld::Impl::SolveGroups(SolverGroups& groups, const btContactSolver
         SolverOf(worker).solveGroup(groups.bodies(g), g.bodyCount, groups.manifolds(g), g.manifoldCount, groups.constraints(g),
                                     g.constraintCount, info, nullptr, &dispatcher);
     };
-    WorkerPool* pool = list.size() >= 2 ? Workers() : nullptr;
+    // Waking the workers costs more than a few small islands take to solve.
+    WorkerPool* pool = list.size() >= 2 && groups.bodyTotal() >= 2 * kParallelChunk ? Workers() : nullptr;
     if (!pool) {
         for (const SolverGroups::Group& g : list) solve(g, 0);
         return;

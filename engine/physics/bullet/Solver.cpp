@@ -36,6 +36,7 @@ bool OverlapFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadph
     if (o0->body && o0->body == o1->body) return false;
     const bool dynamic0 = o0->body && !o0->body->kinematic();
     const bool dynamic1 = o1->body && !o1->body->kinematic();
+    if (_impl.sweeping && dynamic0 && dynamic1) return false;
     const bool trigger = o0->kind == ObjectRecord::Kind::Trigger || o1->kind == ObjectRecord::Kind::Trigger;
     // Something must move under the simulation: a dynamic body, or any body meeting a trigger.
     if (!dynamic0 && !dynamic1) {
@@ -148,14 +149,30 @@ void DynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
     });
 }
 
+void DynamicsWorld::createPredictiveContacts(btScalar) {
+    // None: the contacts Bullet would add ahead of a fast body also hold a limb by friction that
+    // only swings toward the ground, and trip a ragdoll that stands up. The sweep in
+    // integrateTransforms alone stops a fast body where it meets a surface.
+    releasePredictiveContacts();
+}
+
 void DynamicsWorld::integrateTransforms(btScalar timeStep) {
     _impl.ClampAngularVelocities();
     // A continuous-collision sweep reads other bodies' poses, so with one the bodies move in order.
+    // A body sweeps only when this step carries it farther than its threshold, as Bullet decides
+    // (with a hair to spare, so that rounding cannot let a sweep run on a worker).
     bool sweeps = false;
     if (getDispatchInfo().m_useContinuous)
-        for (int i = 0; i < m_nonStaticRigidBodies.size() && !sweeps; ++i) sweeps = m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0;
+        for (int i = 0; i < m_nonStaticRigidBodies.size() && !sweeps; ++i) {
+            const btRigidBody* body = m_nonStaticRigidBodies[i];
+            const btScalar threshold = body->getCcdSquareMotionThreshold();
+            sweeps = threshold != 0 && !body->isStaticOrKinematicObject() &&
+                     body->getLinearVelocity().length2() * timeStep * timeStep * btScalar(1.01) > threshold;
+        }
     if (sweeps || m_applySpeculativeContactRestitution || m_nonStaticRigidBodies.size() == 0) {
+        _impl.sweeping = true;
         btDiscreteDynamicsWorld::integrateTransforms(timeStep);
+        _impl.sweeping = false;
         return;
     }
     _impl.ForEachParallel(m_nonStaticRigidBodies.size(),

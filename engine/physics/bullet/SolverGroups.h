@@ -33,6 +33,8 @@ public:
     btCollisionObject** bodies(const Group& g) { return g.bodyCount ? &_bodies[size_t(g.firstBody)] : nullptr; }
     btPersistentManifold** manifolds(const Group& g) { return g.manifoldCount ? &_manifolds[size_t(g.firstManifold)] : nullptr; }
     btTypedConstraint** constraints(const Group& g) { return g.constraintCount ? &_constraints[size_t(g.firstConstraint)] : nullptr; }
+    /// Bodies in this step's groups.
+    int bodyTotal() const { return int(_bodies.size()); }
     /// Every manifold of this step's groups.
     const std::vector<btPersistentManifold*>& allManifolds() const { return _manifolds; }
 

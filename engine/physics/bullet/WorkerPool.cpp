@@ -17,9 +17,21 @@ WorkerPool::~WorkerPool() {
     for (std::thread& t : _workers) t.join();
 }
 
-void WorkerPool::Drain(int worker) {
-    for (int item = _next.fetch_add(1, std::memory_order_relaxed); item < _count; item = _next.fetch_add(1, std::memory_order_relaxed))
-        _call(_fn, item, worker);
+void WorkerPool::Drain(int worker, uint32_t generation, Call call, void* fn, int count) {
+    for (;;) {
+        uint64_t ticket = _ticket.load();
+        uint32_t item;
+        do {
+            if (uint32_t(ticket >> 32) != generation) return;
+            item = uint32_t(ticket);
+            if (item >= uint32_t(count)) return;
+        } while (!_ticket.compare_exchange_weak(ticket, ticket + 1));
+        call(fn, int(item), worker);
+        if (_completed.fetch_add(1) + 1 == count) {
+            std::lock_guard lock(_mutex);
+            _done.notify_one();
+        }
+    }
 }
 
 void WorkerPool::RunErased(int count, Call call, void* fn) {
@@ -28,36 +40,39 @@ void WorkerPool::RunErased(int count, Call call, void* fn) {
         for (int item = 0; item < count; ++item) call(fn, item, 0);
         return;
     }
+    uint32_t generation;
     {
         std::lock_guard lock(_mutex);
         _call = call;
         _fn = fn;
         _count = count;
-        _next.store(0, std::memory_order_relaxed);
-        _busy = int(_workers.size());
-        ++_generation;
+        generation = ++_generation;
+        _completed.store(0);
+        _ticket.store(uint64_t(generation) << 32);
     }
     _wake.notify_all();
-    Drain(0);
+    Drain(0, generation, call, fn, count);
+    // Only the items are waited for: a helper the system has not woken yet is not needed.
     std::unique_lock lock(_mutex);
-    _done.wait(lock, [this] { return _busy == 0; });
+    _done.wait(lock, [&] { return _completed.load() == count; });
 }
 
 void WorkerPool::Work(int worker) {
-    uint64_t seen = 0;
+    uint32_t seen = 0;
     for (;;) {
+        Call call;
+        void* fn;
+        int count;
         {
             std::unique_lock lock(_mutex);
             _wake.wait(lock, [&] { return _stop || _generation != seen; });
             if (_stop) return;
             seen = _generation;
+            call = _call;
+            fn = _fn;
+            count = _count;
         }
-        Drain(worker);
-        {
-            std::lock_guard lock(_mutex);
-            if (--_busy > 0) continue;
-        }
-        _done.notify_one();
+        Drain(worker, seen, call, fn, count);
     }
 }
 

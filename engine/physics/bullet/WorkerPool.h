@@ -34,18 +34,20 @@ private:
     using Call = void (*)(void* fn, int item, int worker);
     void RunErased(int count, Call call, void* fn);
     void Work(int worker);
-    void Drain(int worker);
+    /// Takes items of list `generation` until none is left; a thread that wakes late for a list
+    /// already done finds its generation gone and takes nothing.
+    void Drain(int worker, uint32_t generation, Call call, void* fn, int count);
 
     std::vector<std::thread> _workers;
     std::mutex _mutex;
     std::condition_variable _wake, _done;
-    uint64_t _generation = 0;  ///< bumped for every list handed out
-    int _busy = 0;             ///< helper threads still on the current list
+    uint32_t _generation = 0;  ///< bumped for every list handed out
     bool _stop = false;
     Call _call = nullptr;
     void* _fn = nullptr;
     int _count = 0;
-    std::atomic<int> _next{0};
+    std::atomic<uint64_t> _ticket{0};  ///< generation << 32 | next item
+    std::atomic<int> _completed{0};    ///< items of the current list done
 };
 
 } // namespace engine

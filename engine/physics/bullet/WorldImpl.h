@@ -64,6 +64,7 @@ public:
 protected:
     void predictUnconstraintMotion(btScalar timeStep) override;
     void integrateTransforms(btScalar timeStep) override;
+    void createPredictiveContacts(btScalar timeStep) override;
     void solveConstraints(btContactSolverInfo& info) override;
 
 private:
@@ -131,6 +132,9 @@ struct PhysicsWorld::Impl {
     Vector3 appliedGravity{0, 0, 0};
     bool gravityApplied = false;
     bool stepping = false;
+    /// While continuous-collision sweeps run: a body sweeps against static colliders and kinematic
+    /// bodies (floors, walls, movers), which never give way, and not against other dynamic bodies.
+    bool sweeping = false;
     float lastStep = 0.02f;
     /// Threads that solve islands (the stepping thread among them) and a solver for each beyond the first.
     std::unique_ptr<WorkerPool> workers;
@@ -177,6 +181,8 @@ struct PhysicsWorld::Impl {
     void PlaceStatic(ColliderRecord& c);
     void RebuildBody(BodyRecord& b);
     void ApplySettings(BodyRecord& b, float dt);
+    /// The continuous-collision sweep of a body, sized from its shape (again after a rebuild).
+    void ApplyCollisionDetection(BodyRecord& b);
     void TeleportFromTransform(BodyRecord& b);
     void PlaceTriggers(BodyRecord& b);
     void AddToWorld(ObjectRecord& o);

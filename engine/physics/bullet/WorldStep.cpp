@@ -34,10 +34,14 @@ void PhysicsWorld::Impl::WriteBack() {
         Quaternion q = FromBt(t.getRotation());
         b->transform->SetPositionAndRotation(FromBt(t.getOrigin()) - q * b->com, q);
         b->lastWritten = t;
+        // Only descendants are written after this one, so nothing moves this transform again here.
+        b->version = b->transform->version();
     }
     for (BodyRecord* b : writeOrder) {
         Transform& bt = *b->transform;
-        b->version = bt.version();
+        // A kinematic body follows its transform. If an ancestor's body was just written, the transform
+        // moved and the body did not: leaving its version behind lets the next hand-over place it there.
+        if (!b->kinematic()) b->version = bt.version();
         for (ColliderRecord* c : b->colliders) {
             Transform& ct = *c->transform;
             if (&ct != &bt) c->version = ct.version();

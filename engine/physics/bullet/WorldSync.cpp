@@ -76,8 +76,10 @@ void PhysicsWorld::Impl::Sync(float dt) {
             for (ColliderRecord* c : b.colliders)
                 if (c->transform == &t && t.lossyScale() != c->builtScale) b.shapesDirty = true;
         }
-        if (b.shapesDirty) RebuildBody(b);
-        else if (moved) TeleportFromTransform(b);
+        if (b.shapesDirty) {
+            RebuildBody(b);
+            ApplyCollisionDetection(b);
+        } else if (moved) TeleportFromTransform(b);
         if (b.hasMovePosition || b.hasMoveRotation) {
             const btTransform& current = b.body->getWorldTransform();
             Quaternion q = b.hasMoveRotation ? b.moveRotation.normalized() : FromBt(current.getRotation());

@@ -221,5 +221,69 @@ TEST_F(PhysicsTest, BodyThatStartedKinematicFallsOnceLetGo) {
     EXPECT_LT(body.position().y, 4);
 }
 
+// A kinematic body (or a lone collider) on a child object follows its transform's world pose,
+// whoever moves it: the physics step writing back a dynamic parent, a kinematic parent's scripted
+// move, or game code placing a plain parent.
+TEST_F(PhysicsTest, ChildColliderFollowsItsMovingParentAndPushesWhatItMeets) {
+    enum class Mover { DynamicParent, KinematicParent, ScriptedParent };
+    struct Case {
+        const char* name;
+        Mover mover;
+        bool childBody;  // a kinematic Rigidbody on the child, or its collider alone
+    };
+    const Case cases[] = {
+        {"kinematic child of a dynamic parent", Mover::DynamicParent, true},
+        {"kinematic child of a kinematic parent", Mover::KinematicParent, true},
+        {"kinematic child of a scripted parent", Mover::ScriptedParent, true},
+        {"static collider on a scripted parent", Mover::ScriptedParent, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene local;
+        Scene::SetActive(&local);  // the ray below asks the active scene's world
+        Physics::gravity = {};
+        GameObject& parent = local.CreateGameObject("Dart");
+        Rigidbody* parentBody = nullptr;
+        if (c.mover != Mover::ScriptedParent) {
+            parent.AddComponent<BoxCollider>();
+            parentBody = parent.AddComponent<Rigidbody>();
+            parentBody->isKinematic = c.mover == Mover::KinematicParent;
+        }
+        GameObject& tip = local.CreateGameObject("Tip");
+        tip.transform().SetParent(&parent.transform());
+        tip.transform().SetLocalPosition({0, 2, 0});
+        tip.AddComponent<SphereCollider>()->radius = 0.3f;
+        Rigidbody* tipBody = c.childBody ? tip.AddComponent<Rigidbody>() : nullptr;
+        if (tipBody) tipBody->isKinematic = true;
+        GameObject& ball = local.CreateGameObject("Ball");
+        ball.transform().SetPosition({1.2f, 2, 0});
+        ball.AddComponent<SphereCollider>()->radius = 0.3f;
+        Rigidbody* ballBody = ball.AddComponent<Rigidbody>();
+
+        auto step = [&] { Physics::Simulate(local, kStep); };
+        step();
+        if (c.mover == Mover::DynamicParent) parentBody->SetVelocity({2, 0, 0});
+        for (int i = 0; i < 25; ++i) {  // 1 m to the right at 2 m/s
+            if (c.mover == Mover::KinematicParent) parentBody->MovePosition(parentBody->position() + Vector3{0.04f, 0, 0});
+            if (c.mover == Mover::ScriptedParent) parent.transform().Translate({0.04f, 0, 0});
+            step();
+        }
+        if (c.mover == Mover::DynamicParent) parentBody->SetVelocity({});
+        step();
+        EXPECT_NEAR(parent.transform().position().x, 1.0f, 0.01f);
+        ASSERT_NEAR(tip.transform().position().x, parent.transform().position().x, 1e-4f);
+        if (tipBody) {
+            EXPECT_NEAR(Distance(tipBody->position(), tip.transform().position()), 0, 1e-4f);
+        }
+        // The tip's collider is where its transform is, and it shoved the ball on its way.
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(tip.transform().position() + Vector3{0, 0, -5}, Vector3{0, 0, 1}, hit, 10));
+        EXPECT_EQ(&hit.collider->gameObject(), &tip);
+        EXPECT_GT(ball.transform().position().x, 1.4f);
+        EXPECT_GT(ballBody->velocity().x, 0.2f);
+        Scene::SetActive(&scene);
+    }
+}
+
 } // namespace
 } // namespace physics_test

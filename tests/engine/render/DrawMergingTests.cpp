@@ -18,14 +18,13 @@
 #include "engine/resources/Resources.h"
 
 using namespace engine;
+using render_test::kBlue;
+using render_test::kGreen;
+using render_test::kRed;
 using render_test::Near;
 using render_test::RenderFixture;
 
 namespace {
-
-const Color32 kBlue(0, 0, 255, 255);
-const Color32 kRed(255, 0, 0, 255);
-const Color32 kGreen(0, 255, 0, 255);
 
 class DrawMergingTest : public RenderFixture {
 protected:
@@ -267,12 +266,45 @@ TEST_F(DrawMergingTest, BatchedCastersShadowTheFloorAtEveryShadowQuality) {
         PixelImage frame = RenderSettled();
         const int inShadow = brightness(PixelAt(frame, shaded)), inLight = brightness(PixelAt(frame, open));
         if (c.floorReceives) {
-            EXPECT_EQ(stats().shadowCasterDraws, 1);  // the floor and the cube in one shadow batch
+            EXPECT_LE(stats().shadowCasterDraws, 1);  // the floor and the cube in one shadow batch (or its kept depth)
             EXPECT_LT(inShadow, inLight * 0.8) << "shadowed " << PixelAt(frame, shaded) << ", lit " << PixelAt(frame, open);
         } else {
             EXPECT_NEAR(inShadow, inLight, 12);
         }
     }
+}
+
+// The still casters' depth is kept between frames: a caster that leaves its batch, and a view
+// that moves, must not leave their old shadow behind.
+TEST_F(DrawMergingTest, TheKeptShadowOfStillCastersFollowsACasterThatMovesAndAViewThatMoves) {
+    Camera& camera = AddCamera({0, 10, 0}, Color(0, 0, 0, 1));
+    camera.transform().SetRotation(Quaternion::Euler(90, 0, 0));
+    CreatePrimitive(*scene, PrimitiveType::Plane).transform().SetLocalScale({3, 1, 3});
+    GameObject& cube = CreatePrimitive(*scene, PrimitiveType::Cube);
+    cube.transform().SetPosition({0, 2, 0});
+    cube.transform().SetLocalScale({2, 2, 2});
+    GameObject& sun = scene->CreateGameObject("Sun");
+    sun.transform().SetRotation(Quaternion::Euler(60, 0, 0));
+    sun.AddComponent<Light>()->shadowStrength = 1;
+    auto brightness = [](Color32 c) { return c.r + c.g + c.b; };
+    const Vector3 shaded{0, 0, 2.2f}, open{0, 0, -3.5f};
+    PixelImage frame = RenderSettled();
+    const int lit = brightness(PixelAt(frame, open));
+    ASSERT_LT(brightness(PixelAt(frame, shaded)), lit * 0.8);
+    frame = RenderFrame();  // drawn from the kept depth
+    EXPECT_LT(brightness(PixelAt(frame, shaded)), lit * 0.8);
+
+    cube.transform().SetPosition({-3, 2, 0});
+    frame = RenderFrame();
+    EXPECT_NEAR(brightness(PixelAt(frame, shaded)), lit, 12) << "the shadow stayed where the cube was";
+    EXPECT_LT(brightness(PixelAt(frame, {-3, 0, 2.2f})), lit * 0.8);
+
+    cube.transform().SetPosition({3, 2, 0});
+    RenderSettled();
+    camera.transform().SetPosition({3, 10, 0});
+    frame = RenderFrame();
+    EXPECT_LT(brightness(PixelAt(frame, {3, 0, 2.2f})), lit * 0.8);
+    EXPECT_NEAR(brightness(PixelAt(frame, {3, 0, -3.5f})), lit, 12);
 }
 
 } // namespace

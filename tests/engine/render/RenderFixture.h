@@ -77,6 +77,11 @@ protected:
     std::unique_ptr<engine::Scene> scene;
 };
 
+/// The plain colours the render tests clear to and draw with.
+inline const engine::Color32 kBlue(0, 0, 255, 255);
+inline const engine::Color32 kRed(255, 0, 0, 255);
+inline const engine::Color32 kGreen(0, 255, 0, 255);
+
 /// Whether two colours are within `tolerance` (0..255) on every channel but alpha.
 inline ::testing::AssertionResult Near(engine::Color32 actual, engine::Color32 expected, int tolerance = 6) {
     auto diff = [](int a, int b) { return a > b ? a - b : b - a; };

@@ -21,13 +21,13 @@
 #include "engine/render/UiBatch.h"
 
 using namespace engine;
+using render_test::kBlue;
+using render_test::kRed;
 using render_test::Near;
 using render_test::RenderFixture;
 
 namespace {
 
-const Color32 kBlue(0, 0, 255, 255);
-const Color32 kRed(255, 0, 0, 255);
 
 class RendererTest : public RenderFixture {
 protected:

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/app/WindowHost.h"
+#include "engine/canvas/Graphic.h"
 #include "engine/canvas/RectTransform.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/PixelImage.h"
@@ -79,11 +80,25 @@ FrameDifference Compare(const engine::PixelImage& a, const engine::PixelImage& b
     return {double(differing) / double(a.pixels.size()), total / double(a.pixels.size())};
 }
 
+/// The share of the pixels in the bottom `band` of the frame (a fraction of its height) that
+/// show `colour`.
+double ShareOfColour(const engine::PixelImage& frame, engine::Color colour, float band) {
+    const engine::Color32 c(colour);
+    const int rows = std::max(1, int(float(frame.height) * band));
+    size_t matching = 0;
+    for (int y = 0; y < rows; ++y)  // rows run from the bottom
+        for (int x = 0; x < frame.width; ++x) {
+            const engine::Color32 p = frame.at(x, y);
+            matching += std::max({std::abs(p.r - c.r), std::abs(p.g - c.g), std::abs(p.b - c.b)}) <= 6;
+        }
+    return double(matching) / double(size_t(rows) * size_t(frame.width));
+}
+
 TEST_F(ScreenShapeTest, OpenGlEsDrawsTheLevelAsTheDesktopPathDoes) {
     // Precision qualifiers and the drivers' rounding may move a channel by a step or two; a
-    // missing feature would change whole regions. A loaded machine has been seen to show the
-    // level's screens a frame late in a run, which is not what this compares, so a mismatch is
-    // looked at once more from fresh runs before it counts.
+    // missing feature would change whole regions. A mismatch is looked at once more from fresh
+    // runs before it counts (on a loaded machine frames used to be read back before their last
+    // passes were drawn; the read now waits for them).
     FrameDifference difference;
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (attempt > 0) StartAfresh();
@@ -111,6 +126,7 @@ TEST_F(ScreenShapeTest, EveryShapeShowsTheWholeLevelWithTheHudInTheSafeArea) {
         {"9x16", 540, 960, {}},
         {"9x19.5 notched", 540, 1170, {0, 90, 0, 60}},
         {"3x4 tablet", 768, 1024, {}},
+        {"9x21", 540, 1260, {}},
     };
     for (const Shape& s : shapes) {
         SCOPED_TRACE(s.name);
@@ -130,6 +146,9 @@ TEST_F(ScreenShapeTest, EveryShapeShowsTheWholeLevelWithTheHudInTheSafeArea) {
                 EXPECT_TRUE(v.x >= 0 && v.x <= 1 && v.y >= 0 && v.y <= 1) << "the hazard leaves the screen at " << v.x << ", " << v.y;
             }
         }
+        // A taller screen keeps the width and sees further down: the stage must still fill the
+        // bottom of the screen, with no sky under the ground.
+        EXPECT_LT(ShareOfColour(frame, camera->backgroundColor, 0.1f), 0.002) << "sky shows at the bottom of the screen";
         const float top = float(s.height) - s.insets[1], bottom = s.insets[3];
         std::vector<engine::RectTransform*> hud;
         app->scene().ForEachActiveComponent([&](engine::Component& c) {
@@ -143,6 +162,14 @@ TEST_F(ScreenShapeTest, EveryShapeShowsTheWholeLevelWithTheHudInTheSafeArea) {
             EXPECT_GE(r.yMin(), bottom - 0.5f);
             EXPECT_GE(r.xMin(), -0.5f);
             EXPECT_LE(r.xMax(), float(s.width) + 0.5f);
+            // And the frame as read back shows it: a busy machine once returned frames without
+            // their last pass, the UI overlay.
+            if (auto* image = rt->gameObject().GetComponent<engine::Graphic>()) {
+                const engine::Color32 want(image->color);
+                const engine::Color32 seen = frame.at(int(r.xMin() + 0.2f * r.width), int(r.center().y));
+                EXPECT_LE(std::max({std::abs(seen.r - want.r), std::abs(seen.g - want.g), std::abs(seen.b - want.b)}), 24)
+                    << rt->gameObject().name << " is not on the screen";
+            }
         }
     }
 }
