@@ -179,12 +179,14 @@ BENCHMARK(BM_EffectFrame)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseR
 // size.
 //
 // Before and after the lean frame (Release, 4 pinned cores of a 15-core VM shared by eight
-// builds, load average 60-120, Mesa llvmpipe; CPU is the fastest of the repetitions, ms):
+// builds, load average 20-120, Mesa llvmpipe; CPU is the fastest of three repetitions, ranges
+// over interleaved rounds, ms):
 //                          draw calls  shadow draws  state changes  CPU ms  wall ms
-//   level 1    before         114          52             ~62       63-69    22-34
-//              after           25           2              26       24-26     9-17
-//   Level_341  before         173          84              ~60      54-58    20-38
-//              after           25           4              ~25      28-35    12-16
+//   level 1    before         114          52             ~60       50-69    16-40
+//              after           24           1              25       21-28    11-17
+//   Level_341  before         173          84             ~58       53-70    18-52
+//              after           22           1              24       26-28    11-18
+// (after: one shadow draw, the moving ragdoll; the still casters' depth is copied, not drawn.)
 void RunLevelFrame(benchmark::State& state, int level) {
     LogCapture quiet;
     AppOptions options;
