@@ -50,6 +50,8 @@ public:
     float maxAngularVelocity = 7;     ///< rad/s
     /// Mass-normalised kinetic energy (m²/s²) below which the body may fall asleep; 0 keeps it awake.
     float sleepThreshold = 0.005f;
+    /// Continuous for small fast bodies (thrown limbs, darts) that must not pass through thin static
+    /// colliders; it sweeps them against static colliders and kinematic bodies.
     CollisionDetection collisionDetectionMode = CollisionDetection::Discrete;
 
     ~Rigidbody() override;
