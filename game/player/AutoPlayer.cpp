@@ -161,6 +161,13 @@ const engine::RectTransform* UiRect(engine::Scene& scene, const std::string& nam
     return object && object->activeInHierarchy() ? engine::RectTransform::Of(&object->transform()) : nullptr;
 }
 
+constexpr const char* kRetryButton = "RetryButton";
+
+bool OnScreen(const engine::Camera& camera, engine::Vector3 world) {
+    const engine::Vector3 seen = camera.WorldToViewportPoint(world);
+    return seen.z > 0 && seen.x >= 0 && seen.x <= 1 && seen.y >= 0 && seen.y <= 1;
+}
+
 std::unique_ptr<PointerScript> TapOn(const engine::RectTransform& rect) {
     auto script = std::make_unique<PointerScript>();
     script->Press(rect.worldRect().center()).Hold(2).Release();
@@ -206,6 +213,9 @@ bool AutoPlayer::StartTry() {
         _toldNoPlan = true;
         return false;
     }
+    // A part flung out of the view cannot be touched: a player would start the level again.
+    std::erase_if(plans, [camera](const Plan& p) { return p.tap.empty() && !OnScreen(*camera, p.body->GetPos()); });
+    if (plans.empty()) return TapObject(kRetryButton);
     const Plan& plan = plans[size_t(_tries) % plans.size()];
     ++_tries;
     _tryWatchTime = plan.watchTime > 0 ? plan.watchTime : watchTime;

@@ -89,6 +89,18 @@ TEST_F(FingerPlayerTest, TheBotCarriesTheRagdollOverAWallThatStandsBeforeTheSpik
     EXPECT_GT(RunUntil([] { return Data::user->level >= 2; }, 60 * 20), 0);
 }
 
+TEST_F(FingerPlayerTest, WithEveryBodyOutOfViewTheBotStartsTheLevelAgain) {
+    // A ragdoll and a weight flung far off the screen cannot be touched; a player would retry.
+    ASSERT_TRUE(StartWith(R"({ "name": "Level_Scratch", "components": [{ "type": "Level" }], "children": [
+      { "name": "LevelCamera", "template": "Levels/Parts/LevelCamera" },
+      { "template": "Levels/Parts/Player", "position": [40, 0, 0] },
+      { "name": "Ground", "position": [40, -0.5, 0], "scale": [6, 1, 6], "components": [{ "type": "BoxCollider" }] },
+      { "name": "SetBreak", "position": [0, 0.2, 0], "components": [{ "type": "BoxCollider" }] } ] })"));
+    ASSERT_FALSE(AutoPlayer::Plans(*Data::level).empty());
+    app->scene().CreateGameObject("AutoPlayer").AddComponent<AutoPlayer>();
+    EXPECT_GT(RunUntil([] { return Data::level && Data::level->retryLevel; }, 60 * 3), 0);
+}
+
 TEST_F(FingerPlayerTest, NothingSolidBetweenMeansAStraightDrag) {
     // The loose weight lies on the way but gives; the spikes' own collider is the goal.
     ASSERT_TRUE(StartWith(LevelWith("Level_Scratch", R"(,
