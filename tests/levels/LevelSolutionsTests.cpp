@@ -29,6 +29,9 @@ struct TableLevel {
     int number = 0;     ///< its level number in that table, from 1
 };
 
+// CTest lists each case with its parameter: print the level, not the struct's bytes.
+void PrintTo(const TableLevel& level, std::ostream* out) { *out << level.table << ' ' << level.number << ": " << level.path; }
+
 std::string ReadFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::ostringstream s;

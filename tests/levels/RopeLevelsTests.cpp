@@ -22,6 +22,8 @@ struct RopeLevel {
     int softBodies;    ///< soft bodies built in the level
 };
 
+void PrintTo(const RopeLevel& level, std::ostream* out) { *out << level.path; }
+
 class RopeLevelTest : public testing_support::LevelRun, public ::testing::WithParamInterface<RopeLevel> {};
 
 TEST_P(RopeLevelTest, TheSolutionDoesWhatTheLevelIsAbout) {

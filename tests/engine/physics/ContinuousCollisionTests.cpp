@@ -57,6 +57,8 @@ struct ThrowCase {
     Vector3 spin;
 };
 
+void PrintTo(const ThrowCase& c, std::ostream* out) { *out << c.name; }
+
 class FastContinuousBody : public ThrownAtAThinWall, public ::testing::WithParamInterface<ThrowCase> {
 protected:
     Rigidbody& Make(Thrown thrown) {
