@@ -4,8 +4,8 @@ at once (8-bit RGB or RGBA PNGs, as the game writes them; no image library neede
     python3 tools/montage.py OUT.png SCALE COLUMNS IN1.png IN2.png ...
 For every level of the default table:
     for n in $(seq 1 $(wc -l < assets/LevelTables/LevelList_default.txt)); do
-      build/debug/ragdoll --offscreen --level $n --frames 90 --fixed-dt 0.0166667 --screenshot /tmp/l$(printf %02d $n).png
-    done; python3 tools/montage.py docs/level-montage.png 5 7 /tmp/l*.png
+      build/debug/ragdoll --offscreen --level $n --frames 90 --fixed-dt 0.0166667 --screenshot /tmp/l$(printf %03d $n).png
+    done; python3 tools/montage.py docs/level-montage.png 5 10 /tmp/l*.png
 """
 import struct, sys, zlib
 
