@@ -8,7 +8,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
-#include "gimmicks/GimmickRig.h"
+#include "gimmicks/hazards/HazardRig.h"
 #include "gimmicks/framework/GimmickUtil.h"
 #include "gimmicks/hazards/Critter.h"
 #include "gimmicks/hazards/Iron.h"
@@ -19,21 +19,8 @@ using engine::Vector3;
 
 namespace {
 
-class HazardPropTest : public gimmick_rig::GimmickRig {
+class HazardPropTest : public gimmick_rig::HazardRig {
 protected:
-    void SetUp() override {
-        GimmickRig::SetUp();
-        engine::Physics::gravity = {};
-    }
-    static engine::Collision HitFrom(ActiveRagdollJoint& part, float force) {
-        engine::Collision c;
-        c.gameObject = &part.gameObject();
-        c.transform = &part.transform();
-        c.rigidbody = part.rigidbody.get();
-        c.impulse = {0, force * engine::Time::fixedDeltaTime, 0};
-        return c;
-    }
-    static engine::Collider& ColliderOf(ActiveRagdollJoint& part) { return *part.GetComponent<engine::Collider>(); }
     static std::shared_ptr<engine::Material> Tinted(engine::Color color) {
         auto material = std::make_shared<engine::Material>(*engine::Material::GetDefault(engine::Material::Default::Lit));
         material->SetColor(color);

@@ -5,7 +5,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/HingeJoint.h"
 #include "engine/physics/Rigidbody.h"
-#include "gimmicks/GimmickRig.h"
+#include "gimmicks/hazards/HazardRig.h"
 #include "gimmicks/framework/GimmickUtil.h"
 #include "gimmicks/hazards/Blackhole.h"
 #include "gimmicks/hazards/Bonfire.h"
@@ -18,23 +18,7 @@ using engine::Vector3;
 
 namespace {
 
-class HazardTest : public gimmick_rig::GimmickRig {
-protected:
-    void SetUp() override {
-        GimmickRig::SetUp();
-        engine::Physics::gravity = {};
-    }
-    /// A contact from `part` whose impulse makes exactly `force` over the fixed step.
-    static engine::Collision HitFrom(ActiveRagdollJoint& part, float force) {
-        engine::Collision c;
-        c.gameObject = &part.gameObject();
-        c.transform = &part.transform();
-        c.rigidbody = part.rigidbody.get();
-        c.impulse = {0, force * engine::Time::fixedDeltaTime, 0};
-        return c;
-    }
-    static engine::Collider& ColliderOf(ActiveRagdollJoint& part) { return *part.GetComponent<engine::Collider>(); }
-};
+class HazardTest : public gimmick_rig::HazardRig {};
 
 TEST_F(HazardTest, HardHitBreaksOnlyAboveItsBreakForceAndMagnetPullsFadeWithDistance) {
     ActiveRagdoll* doll = AddRagdoll("Doll", {});
