@@ -27,7 +27,7 @@ bool BodyRecord::kinematic() const { return applied.kinematic == 1; }
 
 PhysicsWorld::Impl::Impl(Scene& scene)
     : scene(scene),
-      dispatcher(&collisionConfig),
+      dispatcher(&collisionConfig, *this),
       filter(*this),
       solver(*this),
       world(*this, &dispatcher, &broadphase, &solver, &collisionConfig) {

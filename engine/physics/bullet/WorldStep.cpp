@@ -17,38 +17,6 @@
 
 namespace engine {
 
-void PhysicsWorld::Impl::SortWriteOrder() {
-    writeOrder.clear();
-    for (auto& b : bodies) writeOrder.push_back(b.get());
-    std::stable_sort(writeOrder.begin(), writeOrder.end(), [](const BodyRecord* x, const BodyRecord* y) { return x->depth < y->depth; });
-    writeOrderDirty = false;
-}
-
-void PhysicsWorld::Impl::WriteBack() {
-    if (writeOrderDirty) SortWriteOrder();
-    // Parents first: a child's local placement is computed against its parent's new pose.
-    for (BodyRecord* b : writeOrder) {
-        if (!b->object.inWorld) continue;
-        const btTransform& t = b->body->getWorldTransform();
-        if (t == b->lastWritten) continue;
-        Quaternion q = FromBt(t.getRotation());
-        b->transform->SetPositionAndRotation(FromBt(t.getOrigin()) - q * b->com, q);
-        b->lastWritten = t;
-        // Only descendants are written after this one, so nothing moves this transform again here.
-        b->version = b->transform->version();
-    }
-    for (BodyRecord* b : writeOrder) {
-        Transform& bt = *b->transform;
-        // A kinematic body follows its transform. If an ancestor's body was just written, the transform
-        // moved and the body did not: leaving its version behind lets the next hand-over place it there.
-        if (!b->kinematic()) b->version = bt.version();
-        for (ColliderRecord* c : b->colliders) {
-            Transform& ct = *c->transform;
-            if (&ct != &bt) c->version = ct.version();
-        }
-    }
-}
-
 void PhysicsWorld::Impl::ClampAngularVelocities() {
     for (auto& b : bodies) {
         btRigidBody& body = *b->body;

@@ -1,0 +1,81 @@
+// The write-back after a step: body poses to their transforms, one transform hierarchy per task.
+#include <algorithm>
+#include <unordered_map>
+
+#include "engine/core/Transform.h"
+#include "engine/physics/bullet/BulletMath.h"
+#include "engine/physics/bullet/WorldImpl.h"
+
+namespace engine {
+
+void PhysicsWorld::Impl::SortWriteOrder() {
+    // Bodies under one root share transforms (a write moves every descendant); bodies under
+    // different roots share none, so each hierarchy may be written on a thread of its own.
+    std::unordered_map<const Transform*, int> rootIndex;
+    std::vector<std::pair<int, BodyRecord*>> sorted;
+    for (auto& b : bodies) {
+        const Transform* root = &b->transform->root();
+        auto [it, added] = rootIndex.try_emplace(root, int(rootIndex.size()));
+        sorted.emplace_back(it->second, b.get());
+    }
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto& x, const auto& y) {
+        return x.first != y.first ? x.first < y.first : x.second->depth < y.second->depth;
+    });
+    writeOrder.clear();
+    writeRoots.clear();
+    writeGroupStarts.clear();
+    for (size_t i = 0; i < sorted.size(); ++i) {
+        if (i == 0 || sorted[i].first != sorted[i - 1].first) writeGroupStarts.push_back(int(i));
+        writeOrder.push_back(sorted[i].second);
+        writeRoots.push_back(&sorted[i].second->transform->root());
+    }
+    writeGroupStarts.push_back(int(sorted.size()));
+    writeOrderDirty = false;
+}
+
+bool PhysicsWorld::Impl::WriteRootsChanged() {
+    if (writeRoots.size() != writeOrder.size()) return true;
+    for (size_t i = 0; i < writeOrder.size(); ++i)
+        if (&writeOrder[i]->transform->root() != writeRoots[i]) return true;
+    return false;
+}
+
+void PhysicsWorld::Impl::WriteBodies(int first, int end) {
+    // Parents first: a child's local placement is computed against its parent's new pose.
+    for (int i = first; i < end; ++i) {
+        BodyRecord* b = writeOrder[size_t(i)];
+        if (!b->object.inWorld) continue;
+        const btTransform& t = b->body->getWorldTransform();
+        if (t == b->lastWritten) continue;
+        Quaternion q = FromBt(t.getRotation());
+        b->transform->SetPositionAndRotation(FromBt(t.getOrigin()) - q * b->com, q);
+        b->lastWritten = t;
+        // Only descendants are written after this one, so nothing moves this transform again here.
+        b->version = b->transform->version();
+    }
+    for (int i = first; i < end; ++i) {
+        BodyRecord* b = writeOrder[size_t(i)];
+        Transform& bt = *b->transform;
+        // A kinematic body follows its transform. If an ancestor's body was just written, the transform
+        // moved and the body did not: leaving its version behind lets the next hand-over place it there.
+        if (!b->kinematic()) b->version = bt.version();
+        for (ColliderRecord* c : b->colliders) {
+            Transform& ct = *c->transform;
+            if (&ct != &bt) c->version = ct.version();
+        }
+    }
+}
+
+void PhysicsWorld::Impl::WriteBack() {
+    // Sorted again after a body went, or a hierarchy was moved under another root.
+    if (writeOrderDirty || WriteRootsChanged()) SortWriteOrder();
+    WorkerPool* pool = writeOrder.size() >= 2 * kParallelChunk ? Workers() : nullptr;
+    const int groups = int(writeGroupStarts.size()) - 1;
+    if (!pool || groups < 2) {
+        WriteBodies(0, int(writeOrder.size()));
+        return;
+    }
+    pool->Run(groups, [&](int g, int) { WriteBodies(writeGroupStarts[size_t(g)], writeGroupStarts[size_t(g) + 1]); });
+}
+
+} // namespace engine
