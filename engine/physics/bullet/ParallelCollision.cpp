@@ -9,69 +9,50 @@ namespace {
 constexpr int kPairChunk = 32;
 } // namespace
 
-/// Walks the overlapping pairs as Bullet's own near callback does, keeping back the pairs that
-/// may run on other threads.
-class PairTriage final : public btOverlapCallback {
-public:
-    PairTriage(ParallelDispatcher& dispatcher, const btDispatcherInfo& info) : _dispatcher(dispatcher), _info(info) {}
-
-    bool processOverlap(btBroadphasePair& pair) override {
-        auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-        auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-        if (!_dispatcher.needsCollision(a, b)) return false;
-        btCollisionObjectWrapper wrapA(nullptr, a->getCollisionShape(), a, a->getWorldTransform(), -1, -1);
-        btCollisionObjectWrapper wrapB(nullptr, b->getCollisionShape(), b, b->getWorldTransform(), -1, -1);
-        if (!pair.m_algorithm) pair.m_algorithm = _dispatcher.findAlgorithm(&wrapA, &wrapB, nullptr, BT_CONTACT_POINT_ALGORITHMS);
-        if (!pair.m_algorithm) return false;
-        if (_dispatcher.RunsAlone(pair)) {
-            _dispatcher._shared.push_back(&pair);
-            return false;
-        }
-        btManifoldResult result(&wrapA, &wrapB);
-        pair.m_algorithm->processCollision(&wrapA, &wrapB, _info, &result);
-        return false;  // keep the pair
-    }
-
-private:
-    ParallelDispatcher& _dispatcher;
-    const btDispatcherInfo& _info;
-};
-
-bool ParallelDispatcher::RunsAlone(btBroadphasePair& pair) {
+bool ParallelDispatcher::RunsAlone(const btBroadphasePair& pair, btManifoldArray& scratch) {
     // Every algorithm for two convex shapes (sphere, box, GJK) makes its manifold once, when it is
     // made or at its first collision, and keeps it until the pair goes; nothing else of theirs
     // reaches the dispatcher.
     const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-    if (!a->getCollisionShape()->isConvex() || !b->getCollisionShape()->isConvex()) return false;
-    _manifolds.resize(0);
-    pair.m_algorithm->getAllContactManifolds(_manifolds);
-    return _manifolds.size() == 1;
+    if (!pair.m_algorithm || !a->getCollisionShape()->isConvex() || !b->getCollisionShape()->isConvex()) return false;
+    scratch.resize(0);
+    pair.m_algorithm->getAllContactManifolds(scratch);
+    return scratch.size() == 1;
 }
 
 void ParallelDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairs, const btDispatcherInfo& info,
                                                    btDispatcher* dispatcher) {
-    WorkerPool* pool = pairs->getNumOverlappingPairs() >= 2 * kPairChunk ? _impl.Workers() : nullptr;
-    if (!pool || getNearCallback() != defaultNearCallback || info.m_dispatchFunc != btDispatcherInfo::DISPATCH_DISCRETE) {
+    // Bullet's own walk, in the pair cache's order, unless the pairs are many and plainly laid out.
+    const int count = pairs->getNumOverlappingPairs();
+    WorkerPool* pool = count >= 2 * kPairChunk ? _impl.Workers() : nullptr;
+    if (!pool || !dynamic_cast<btHashedOverlappingPairCache*>(pairs) || getNearCallback() != defaultNearCallback ||
+        info.m_dispatchFunc != btDispatcherInfo::DISPATCH_DISCRETE || info.m_deterministicOverlappingPairs) {
         btCollisionDispatcher::dispatchAllCollisionPairs(pairs, info, dispatcher);
         return;
     }
-    _shared.clear();
-    PairTriage triage(*this, info);
-    pairs->processAllOverlappingPairs(&triage, dispatcher, info);
-    const int count = int(_shared.size());
-    pool->Run((count + kPairChunk - 1) / kPairChunk, [&](int chunk, int) {
+    btBroadphasePair* all = pairs->getOverlappingPairArrayPtr();
+    _left.assign(size_t(count), 0);
+    _manifolds.resize(size_t(pool->threads()));
+    pool->Run((count + kPairChunk - 1) / kPairChunk, [&](int chunk, int worker) {
         const int end = std::min(count, (chunk + 1) * kPairChunk);
         for (int i = chunk * kPairChunk; i < end; ++i) {
-            btBroadphasePair& pair = *_shared[size_t(i)];
+            btBroadphasePair& pair = all[i];
+            if (!RunsAlone(pair, _manifolds[size_t(worker)])) {
+                _left[size_t(i)] = 1;
+                continue;
+            }
             auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
             auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+            if (!needsCollision(a, b)) continue;
             btCollisionObjectWrapper wrapA(nullptr, a->getCollisionShape(), a, a->getWorldTransform(), -1, -1);
             btCollisionObjectWrapper wrapB(nullptr, b->getCollisionShape(), b, b->getWorldTransform(), -1, -1);
             btManifoldResult result(&wrapA, &wrapB);
             pair.m_algorithm->processCollision(&wrapA, &wrapB, info, &result);
         }
     });
+    for (int i = 0; i < count; ++i)
+        if (_left[size_t(i)]) defaultNearCallback(all[i], *this, info);
 }
 
 void DynamicsWorld::updateAabbs() {

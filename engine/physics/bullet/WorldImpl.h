@@ -129,7 +129,6 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<BodyRecord>> bodies;        ///< registration order
     std::vector<BodyRecord*> writeOrder;                    ///< by hierarchy, parents before children
     bool writeOrderDirty = true;
-    std::vector<const Transform*> writeRoots;               ///< per writeOrder entry: its hierarchy's root
     std::vector<int> writeGroupStarts;                      ///< where each hierarchy starts in writeOrder
     std::vector<std::unique_ptr<ColliderRecord>> colliders;
     std::vector<std::unique_ptr<JointRecord>> joints;
@@ -216,8 +215,6 @@ struct PhysicsWorld::Impl {
     void ProjectJoints();
     void SendJointBreaks();
     void SortWriteOrder();
-    /// Some body's hierarchy root is not the one it was sorted under (or a body is gone).
-    bool WriteRootsChanged();
     /// Writes the poses of writeOrder[first, end) to their transforms, then notes the versions seen.
     void WriteBodies(int first, int end);
     void ClampAngularVelocities();

@@ -14,30 +14,20 @@ void PhysicsWorld::Impl::SortWriteOrder() {
     std::unordered_map<const Transform*, int> rootIndex;
     std::vector<std::pair<int, BodyRecord*>> sorted;
     for (auto& b : bodies) {
-        const Transform* root = &b->transform->root();
-        auto [it, added] = rootIndex.try_emplace(root, int(rootIndex.size()));
+        auto [it, added] = rootIndex.try_emplace(b->root, int(rootIndex.size()));
         sorted.emplace_back(it->second, b.get());
     }
     std::stable_sort(sorted.begin(), sorted.end(), [](const auto& x, const auto& y) {
         return x.first != y.first ? x.first < y.first : x.second->depth < y.second->depth;
     });
     writeOrder.clear();
-    writeRoots.clear();
     writeGroupStarts.clear();
     for (size_t i = 0; i < sorted.size(); ++i) {
         if (i == 0 || sorted[i].first != sorted[i - 1].first) writeGroupStarts.push_back(int(i));
         writeOrder.push_back(sorted[i].second);
-        writeRoots.push_back(&sorted[i].second->transform->root());
     }
     writeGroupStarts.push_back(int(sorted.size()));
     writeOrderDirty = false;
-}
-
-bool PhysicsWorld::Impl::WriteRootsChanged() {
-    if (writeRoots.size() != writeOrder.size()) return true;
-    for (size_t i = 0; i < writeOrder.size(); ++i)
-        if (&writeOrder[i]->transform->root() != writeRoots[i]) return true;
-    return false;
 }
 
 void PhysicsWorld::Impl::WriteBodies(int first, int end) {
@@ -67,8 +57,9 @@ void PhysicsWorld::Impl::WriteBodies(int first, int end) {
 }
 
 void PhysicsWorld::Impl::WriteBack() {
-    // Sorted again after a body went, or a hierarchy was moved under another root.
-    if (writeOrderDirty || WriteRootsChanged()) SortWriteOrder();
+    // Sorted again when a body came or went, or moved in its tree or to another (the hand-over
+    // notices: re-parenting moves the transform).
+    if (writeOrderDirty) SortWriteOrder();
     WorkerPool* pool = writeOrder.size() >= 2 * kParallelChunk ? Workers() : nullptr;
     const int groups = int(writeGroupStarts.size()) - 1;
     if (!pool || groups < 2) {

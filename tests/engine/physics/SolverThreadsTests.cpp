@@ -25,7 +25,7 @@ struct ContactLog : Component {
 /// drive and project their joints and break some; two chains lean on each other, and a kinematic
 /// paddle sweeps through two others. Some chains are one object tree each (every link a child of
 /// the one below), some stand side by side under one rack object, and boxes of two colliders
-/// (compound shapes) drop among them. Midway a tree chain moves under the rack and a body goes.
+/// (compound shapes) drop among them. Midway part of a tree moves into another and a body goes.
 /// Enough of everything that every stage of the step has work for several threads.
 class SolverThreadsTest : public PhysicsTest {
 public:
@@ -105,7 +105,9 @@ public:
         rack.SetPosition({0, 0, -6});
         for (int c = 0; c < kRackChains; ++c) Chain(float(c) * 3.0f, c % 2 ? 0.05f : -0.03f, -6, &rack);
         for (int c = 0; c < kTreeChains; ++c) Chain(float(c) * 3.0f, c % 2 ? -0.05f : 0.03f, 6, nullptr, true);
-        Transform& firstTree = bodies[size_t(kChains + 1 + kRackChains) * kLinks]->transform();
+        // The second link of the first tree, and the foot of the second.
+        Transform& firstTreeLink = bodies[size_t(kChains + 1 + kRackChains) * kLinks + 1]->transform();
+        Transform& secondTreeFoot = bodies[size_t(kChains + 2 + kRackChains) * kLinks]->transform();
         for (int b = 0; b < 40; ++b) TwoPartBox(float(b) * 3.0f + 1.5f, 0.4f + 0.02f * float(b % 5));
         Rigidbody& paddle = Box({-1.5f, 0.5f, 0}, {0.3f, 1, 1}, 1, "Paddle");
         paddle.isKinematic = true;
@@ -113,7 +115,7 @@ public:
         for (step = 0; step < steps; ++step) {
             paddle.MovePosition({-1.5f + 0.1f * float(std::min(step, 40)), 0.5f, 0});
             if (step == steps / 2) {
-                firstTree.SetParent(&rack);
+                firstTreeLink.SetParent(&secondTreeFoot);  // into another tree, as deep as it was
                 Object::Destroy(bodies[5]);
                 bodies[5] = nullptr;
             }
