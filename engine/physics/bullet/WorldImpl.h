@@ -42,6 +42,7 @@ public:
 
 protected:
     void convertContacts(btPersistentManifold** manifolds, int count, const btContactSolverInfo& info) override;
+    void convertJoints(btTypedConstraint** constraints, int count, const btContactSolverInfo& info) override;
     btScalar solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
                                           int numManifolds, btTypedConstraint** constraints, int numConstraints,
                                           const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override;
@@ -54,6 +55,7 @@ private:
     PhysicsWorld::Impl& _impl;
     JointTree _tree;
     std::vector<JointTree::JointRows> _jointRows;
+    std::vector<int> _rowCounts;  ///< per joint of the group being converted
 };
 
 /// The dynamics world with a per-body angular speed cap applied before positions are integrated,
