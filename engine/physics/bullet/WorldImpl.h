@@ -43,15 +43,20 @@ public:
 
 protected:
     void convertContacts(btPersistentManifold** manifolds, int count, const btContactSolverInfo& info) override;
+    void convertJoints(btTypedConstraint** constraints, int count, const btContactSolverInfo& info) override;
     btScalar solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
                                           int numManifolds, btTypedConstraint** constraints, int numConstraints,
                                           const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override;
     btScalar solveGroupCacheFriendlyFinish(btCollisionObject** bodies, int numBodies, const btContactSolverInfo& info) override;
+    btScalar solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
+                                  int numManifolds, btTypedConstraint** constraints, int numConstraints,
+                                  const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override;
 
 private:
     PhysicsWorld::Impl& _impl;
     JointTree _tree;
     std::vector<JointTree::JointRows> _jointRows;
+    std::vector<int> _rowCounts;  ///< per joint of the group being converted
 };
 
 /// The dynamics world with a per-body angular speed cap applied before positions are integrated,
@@ -212,10 +217,14 @@ struct PhysicsWorld::Impl {
     /// Breaks the joints whose force or torque passed their limits and projects the others; the
     /// broken ones are listed with the value that broke them, for OnJointBreak after write-back.
     void BreakAndProjectJoints();
+    /// The solved force or torque that breaks this joint, or -1 when it holds.
+    float BreakValue(const JointRecord& j) const;
+    /// Drops a broken joint's constraint and lists it for OnJointBreak.
+    void BreakJoint(JointRecord& j, float value);
     void ProjectJoints();
     void SendJointBreaks();
     void SortWriteOrder();
-    /// Writes the poses of writeOrder[first, end) to their transforms, then notes the versions seen.
+    /// Writes the poses of writeOrder[first, end) to their transforms and notes the versions seen.
     void WriteBodies(int first, int end);
     void ClampAngularVelocities();
     /// Solves this step's groups, over the workers when Physics::solverThreads asks for more than one.

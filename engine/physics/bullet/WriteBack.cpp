@@ -31,21 +31,21 @@ void PhysicsWorld::Impl::SortWriteOrder() {
 }
 
 void PhysicsWorld::Impl::WriteBodies(int first, int end) {
-    // Parents first: a child's local placement is computed against its parent's new pose.
-    for (int i = first; i < end; ++i) {
-        BodyRecord* b = writeOrder[size_t(i)];
-        if (!b->object.inWorld) continue;
-        const btTransform& t = b->body->getWorldTransform();
-        if (t == b->lastWritten) continue;
-        Quaternion q = FromBt(t.getRotation());
-        b->transform->SetPositionAndRotation(FromBt(t.getOrigin()) - q * b->com, q);
-        b->lastWritten = t;
-        // Only descendants are written after this one, so nothing moves this transform again here.
-        b->version = b->transform->version();
-    }
+    // Parents first: a child's local placement is computed against its parent's new pose. Only
+    // bodies deeper in the tree are written after this one (and a collider's transform lies below
+    // its own body's, above any other's), so the versions read here are final for this step.
     for (int i = first; i < end; ++i) {
         BodyRecord* b = writeOrder[size_t(i)];
         Transform& bt = *b->transform;
+        if (b->object.inWorld) {
+            const btTransform& t = b->body->getWorldTransform();
+            if (!(t == b->lastWritten)) {
+                Quaternion q = FromBt(t.getRotation());
+                bt.SetPositionAndRotation(FromBt(t.getOrigin()) - q * b->com, q);
+                b->lastWritten = t;
+                b->version = bt.version();
+            }
+        }
         // A kinematic body follows its transform. If an ancestor's body was just written, the transform
         // moved and the body did not: leaving its version behind lets the next hand-over place it there.
         if (!b->kinematic()) b->version = bt.version();
