@@ -41,7 +41,7 @@ bench: deps
 # Fuzzes every loader for FUZZ_SECONDS each with libFuzzer (clang, installed on demand). New
 # inputs gather in $(BUILD)/fuzz/corpus; tests/fuzz/corpus holds the small stored seeds.
 FUZZ_SECONDS ?= 60
-FUZZ_HARNESSES = level_table template mesh material animation animator save_file prefs kit_record kit_settings analytics_store
+FUZZ_HARNESSES = level_table template mesh material animation animator save_file prefs kit_record kit_settings analytics_store image audio_clip font shader physic_material solution
 fuzz:
 	@scripts/install-deps.sh fuzz
 	cmake -S . -B $(BUILD)/fuzz -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-gline-tables-only -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DRAGDOLL_FUZZ=ON
