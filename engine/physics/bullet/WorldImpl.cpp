@@ -23,8 +23,6 @@ int PhysicsWorld::Impl::DepthOf(const Transform& t) {
     return depth;
 }
 
-bool BodyRecord::kinematic() const { return applied.kinematic == 1; }
-
 PhysicsWorld::Impl::Impl(Scene& scene)
     : scene(scene),
       dispatcher(&collisionConfig),

@@ -202,6 +202,10 @@ struct PhysicsWorld::Impl {
     /// Breaks the joints whose force or torque passed their limits and projects the others; the
     /// broken ones are listed with the value that broke them, for OnJointBreak after write-back.
     void BreakAndProjectJoints();
+    /// The solved force or torque that breaks this joint, or -1 when it holds.
+    float BreakValue(const JointRecord& j) const;
+    /// Drops a broken joint's constraint and lists it for OnJointBreak.
+    void BreakJoint(JointRecord& j, float value);
     void ProjectJoints();
     void SendJointBreaks();
     void SortWriteOrder();
