@@ -14,9 +14,8 @@ class GameObject;
 /// positions of `startObject` and `endObject` when set). Attach its ends with ParticleAttachment.
 class ParticleRope final : public ParticleActor {
 public:
-    /// The most particles a template may give one rope (a template of 2e9 asked for 50 GB).
-    static constexpr int kMaxParticles = 4096;
-    int particleCount = 16;             ///< 2 to kMaxParticles
+    static constexpr int kMaxParticles = 4096;  ///< the most one rope may have (2e9 asked for 50 GB)
+    int particleCount = 16;             ///< 2 to 4096
     Vector3 start{0, 0, 0};             ///< local to this object
     Vector3 end{0, -2, 0};
     Ref<GameObject> startObject;        ///< when set, the rope starts at its position
