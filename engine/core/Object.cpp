@@ -5,16 +5,22 @@
 
 namespace engine {
 
+namespace detail {
+const ObjectSlot* objectSlots = nullptr;
+uint32_t objectSlotCount = 0;
+} // namespace detail
+
 namespace {
-struct Slot {
-    Object* object = nullptr;
-    uint32_t generation = 1;
-};
+using Slot = detail::ObjectSlot;
 
 struct SlotTable {
     std::vector<Slot> slots{Slot{}}; // slot 0 stays empty so that a zero id is null
     std::vector<uint32_t> freeList;
     size_t live = 0;
+    ~SlotTable() {
+        detail::objectSlots = nullptr;
+        detail::objectSlotCount = 0;
+    }
 };
 
 SlotTable& Table() {
@@ -32,6 +38,8 @@ Object::Object() {
     } else {
         index = uint32_t(t.slots.size());
         t.slots.push_back({});
+        detail::objectSlots = t.slots.data();
+        detail::objectSlotCount = uint32_t(t.slots.size());
     }
     t.slots[index].object = this;
     _id = {index, t.slots[index].generation};
@@ -47,15 +55,6 @@ Object::~Object() {
     if (slot.generation == 0) slot.generation = 1; // zero generation is reserved for null ids
     t.freeList.push_back(_id.index);
     --t.live;
-}
-
-Object* Object::Resolve(ObjectId id) {
-    const SlotTable& t = Table();
-    if (id.index == 0 || id.index >= t.slots.size()) return nullptr;
-    const Slot& slot = t.slots[id.index];
-    // a stale id: the slot was freed or now holds a newer object
-    if (slot.generation != id.generation) return nullptr;
-    return slot.object;
 }
 
 size_t Object::LiveCount() { return Table().live; }

@@ -4,6 +4,20 @@
 
 namespace engine {
 
+class Object;
+
+namespace detail {
+/// One slot of the live-object table: the object living in it and its generation.
+struct ObjectSlot {
+    Object* object = nullptr;
+    uint32_t generation = 1;
+};
+/// The table's storage (owned by Object.cpp), read inline by Object::Resolve: every Ref resolves
+/// through it, many times per physics step.
+extern const ObjectSlot* objectSlots;
+extern uint32_t objectSlotCount;
+} // namespace detail
+
 /// Identity of an engine object: a slot index and the generation of the object living in it.
 /// Index 0 is never used, so a zero id is null.
 struct ObjectId {
@@ -32,7 +46,12 @@ public:
     static void DestroyImmediate(Object* object);
 
     /// The live object with this id, or null when it was destroyed.
-    static Object* Resolve(ObjectId id);
+    static Object* Resolve(ObjectId id) {
+        // A stale id: the slot was freed or now holds a newer object.
+        if (id.index == 0 || id.index >= detail::objectSlotCount) return nullptr;
+        const detail::ObjectSlot& slot = detail::objectSlots[id.index];
+        return slot.generation == id.generation ? slot.object : nullptr;
+    }
     /// Number of live objects (leak checks in tests).
     static size_t LiveCount();
 

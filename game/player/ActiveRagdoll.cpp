@@ -1,5 +1,6 @@
 #include "game/player/ActiveRagdoll.h"
 
+#include <cmath>
 #include <string>
 #include <unordered_map>
 
@@ -59,9 +60,14 @@ REFLECT_COMPONENT(ActiveRagdoll) {
 
 namespace {
 
+/// How far off the play plane a held part may be before it is put back. Its joints keep it on the
+/// plane to a fraction of a micrometre, and putting it back moves its whole subtree: every body
+/// below it is placed again from its transform in the next physics step.
+constexpr float kPlayPlaneTolerance = 1e-4f;
+
 void HoldOnPlayPlane(Transform& transform) {
     Vector3 position = transform.position();
-    if (position.z == 0) return;  // moving the transform re-syncs its body; skip when already there
+    if (std::fabs(position.z) <= kPlayPlaneTolerance) return;
     position.z = 0;
     transform.SetPosition(position);
 }

@@ -130,6 +130,7 @@ void PhysicsWorld::Impl::ApplySettings(BodyRecord& b, float dt) {
         a.sleeping = sleeping;
         a.sleepThreshold = rb.sleepThreshold;
     }
+    a.maxAngularVelocity = rb.maxAngularVelocity;
     ApplyCollisionDetection(b);
 }
 

@@ -116,6 +116,8 @@ bool PhysicsWorld::Impl::UpdateJointSettings(JointRecord& j, float dt) {
     JointConstraint& c = *j.constraint;
     JointSettings settings;
     j.joint->FillSettings(settings);
+    j.breakForce = j.joint->breakForce;
+    j.breakTorque = j.joint->breakTorque;
     const bool changed = !(settings == c.settings);
     if (changed) c.settings = settings;
     c.timeStep = dt;
@@ -131,12 +133,22 @@ bool PhysicsWorld::Impl::UpdateJointSettings(JointRecord& j, float dt) {
 
 void PhysicsWorld::Impl::UpdateJoints(float dt) {
     // Building and dropping constraints changes the world: on this thread, in registration order.
+    // Each joint's settings touch only its own constraint: on one thread they are handed over in
+    // the same pass, while the joint is at hand; otherwise over the workers.
     liveJoints.clear();
-    for (auto& j : joints)
-        if (UpdateJointStructure(*j)) liveJoints.push_back(j.get());
-    // Each joint's settings touch only its own constraint.
-    jointChanged.assign(liveJoints.size(), 0);
-    ForEachParallel(int(liveJoints.size()), [&](int i) { jointChanged[size_t(i)] = UpdateJointSettings(*liveJoints[size_t(i)], dt); });
+    jointChanged.clear();
+    if (!Workers()) {
+        for (auto& j : joints)
+            if (UpdateJointStructure(*j)) {
+                liveJoints.push_back(j.get());
+                jointChanged.push_back(UpdateJointSettings(*j, dt));
+            }
+    } else {
+        for (auto& j : joints)
+            if (UpdateJointStructure(*j)) liveJoints.push_back(j.get());
+        jointChanged.assign(liveJoints.size(), 0);
+        ForEachParallel(int(liveJoints.size()), [&](int i) { jointChanged[size_t(i)] = UpdateJointSettings(*liveJoints[size_t(i)], dt); });
+    }
     for (size_t i = 0; i < liveJoints.size(); ++i) {
         if (!jointChanged[i]) continue;
         // New goals or limits wake the bodies, as moving them would.

@@ -9,6 +9,7 @@
 #include "engine/core/Quaternion.h"
 #include "engine/core/Vector3.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/JointTypes.h"
 
 namespace engine {
 
@@ -87,6 +88,8 @@ struct JointRecord {
     btTransform frameB = btTransform::getIdentity();  ///< in B's transform frame, or world
     bool broken = false;
     float breakValue = 0;
+    /// The joint's limits as this step's hand-over read them (nothing edits them during a step).
+    float breakForce = kUnlimitedForce, breakTorque = kUnlimitedForce;
 };
 
 /// A Rigidbody in the world.
@@ -107,9 +110,11 @@ struct BodyRecord {
         float mass = -1, drag = -1, angularDrag = -1, sleepThreshold = -1, dt = -1;
         uint32_t constraints = ~0u;
         int useGravity = -1, kinematic = -1, ccd = -1, sleeping = -1;
+        float maxAngularVelocity = 7;   ///< the step's cap on the angular speed
     } applied;
     uint32_t version = ~0u;
     int depth = 0;
+    const Transform* root = nullptr;  ///< the root of its object tree, kept up to date with depth
     bool shapesDirty = true;
     bool inWorld = false;
     bool hasMovePosition = false, hasMoveRotation = false;
@@ -118,7 +123,8 @@ struct BodyRecord {
     btTransform lastWritten = btTransform::getIdentity();
     btVector3 preSolveVelocity{0, 0, 0};
 
-    bool kinematic() const;
+    /// As the last hand-over applied it (the step's own passes read this, not the component).
+    bool kinematic() const { return applied.kinematic == 1; }
 };
 
 } // namespace engine

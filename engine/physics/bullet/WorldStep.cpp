@@ -17,79 +17,59 @@
 
 namespace engine {
 
-void PhysicsWorld::Impl::SortWriteOrder() {
-    writeOrder.clear();
-    for (auto& b : bodies) writeOrder.push_back(b.get());
-    std::stable_sort(writeOrder.begin(), writeOrder.end(), [](const BodyRecord* x, const BodyRecord* y) { return x->depth < y->depth; });
-    writeOrderDirty = false;
-}
-
-void PhysicsWorld::Impl::WriteBack() {
-    if (writeOrderDirty) SortWriteOrder();
-    // Parents first: a child's local placement is computed against its parent's new pose.
-    for (BodyRecord* b : writeOrder) {
-        if (!b->object.inWorld) continue;
-        const btTransform& t = b->body->getWorldTransform();
-        if (t == b->lastWritten) continue;
-        Quaternion q = FromBt(t.getRotation());
-        b->transform->SetPositionAndRotation(FromBt(t.getOrigin()) - q * b->com, q);
-        b->lastWritten = t;
-        // Only descendants are written after this one, so nothing moves this transform again here.
-        b->version = b->transform->version();
-    }
-    for (BodyRecord* b : writeOrder) {
-        Transform& bt = *b->transform;
-        // A kinematic body follows its transform. If an ancestor's body was just written, the transform
-        // moved and the body did not: leaving its version behind lets the next hand-over place it there.
-        if (!b->kinematic()) b->version = bt.version();
-        for (ColliderRecord* c : b->colliders) {
-            Transform& ct = *c->transform;
-            if (&ct != &bt) c->version = ct.version();
-        }
-    }
-}
-
 void PhysicsWorld::Impl::ClampAngularVelocities() {
     for (auto& b : bodies) {
         btRigidBody& body = *b->body;
         if (!b->object.inWorld || b->kinematic() || !body.isActive()) continue;
-        btScalar limit = b->rb->maxAngularVelocity;
+        btScalar limit = b->applied.maxAngularVelocity;
         const btVector3& w = body.getAngularVelocity();
         btScalar speed2 = w.length2();
         if (speed2 > limit * limit && speed2 > 0) body.setAngularVelocity(w * (limit / std::sqrt(speed2)));
     }
 }
 
+float PhysicsWorld::Impl::BreakValue(const JointRecord& j) const {
+    float force = float(j.constraint->force().length());
+    float torque = float(j.constraint->torque().length());
+    bool byForce = j.breakForce < kUnlimitedForce && force > j.breakForce;
+    bool byTorque = j.breakTorque < kUnlimitedForce && torque > j.breakTorque;
+    if (!byForce && !byTorque) return -1;
+    return byForce ? force : torque;
+}
+
+void PhysicsWorld::Impl::BreakJoint(JointRecord& j, float value) {
+    DropConstraint(j);
+    j.broken = true;
+    j.limp = true;
+    brokenJoints.emplace_back(j.joint, j.id);
+    breakValues.push_back(value);
+}
+
 void PhysicsWorld::Impl::BreakAndProjectJoints() {
     brokenJoints.clear();
     breakValues.clear();
     // Breaking first (a broken joint is not projected), then projection. Whether a joint breaks
-    // depends on its own solved force alone.
+    // depends on its own solved force alone, and dropping a joint moves no body: on one thread
+    // each joint is decided and projected in one pass, in registration order, while it is at hand.
+    if (!Workers()) {
+        for (auto& owned : joints) {
+            JointRecord& j = *owned;
+            if (!j.constraint || !j.constraint->solved()) continue;
+            const float value = BreakValue(j);
+            if (value < 0) ProjectJoint(j);
+            else BreakJoint(j, value);
+        }
+        return;
+    }
     solvedJoints.clear();
     for (auto& owned : joints)
         if (owned->constraint && owned->constraint->solved()) solvedJoints.push_back(owned.get());
     jointBreakValue.assign(solvedJoints.size(), -1.0f);
-    ForEachParallel(int(solvedJoints.size()), [&](int i) {
-        const JointRecord& j = *solvedJoints[size_t(i)];
-        float force = float(j.constraint->force().length());
-        float torque = float(j.constraint->torque().length());
-        const Joint& joint = *j.joint;
-        bool byForce = joint.breakForce < kUnlimitedForce && force > joint.breakForce;
-        bool byTorque = joint.breakTorque < kUnlimitedForce && torque > joint.breakTorque;
-        if (byForce || byTorque) jointBreakValue[size_t(i)] = byForce ? force : torque;
-    });
+    ForEachParallel(int(solvedJoints.size()), [&](int i) { jointBreakValue[size_t(i)] = BreakValue(*solvedJoints[size_t(i)]); });
     projectedJoints.clear();
     for (size_t i = 0; i < solvedJoints.size(); ++i) {
-        JointRecord& j = *solvedJoints[i];
-        if (jointBreakValue[i] < 0) {
-            projectedJoints.push_back(&j);
-            continue;
-        }
-        DropConstraint(j);
-        j.broken = true;
-        j.limp = true;
-        brokenJoints.emplace_back(j.joint, j.id);
-        breakValues.push_back(jointBreakValue[i]);
+        if (jointBreakValue[i] < 0) projectedJoints.push_back(solvedJoints[i]);
+        else BreakJoint(*solvedJoints[i], jointBreakValue[i]);
     }
     ProjectJoints();
 }
@@ -158,11 +138,12 @@ void PhysicsWorld::Impl::Step(float dt) {
 
     // Constant forces act with the values FixedUpdate left them at.
     for (auto& [cf, id] : constantForces) {
-        if (Object::Resolve(id) != cf || !cf->isActiveAndEnabled()) continue;
+        if (Object::Resolve(id) != cf) continue;
         // Zero terms are skipped: they would add nothing, and most carriers hold one force only.
         if (cf->force == Vector3::zero && cf->relativeForce == Vector3::zero && cf->torque == Vector3::zero &&
             cf->relativeTorque == Vector3::zero)
             continue;
+        if (!cf->isActiveAndEnabled()) continue;
         if (Rigidbody* rb = cf->GetComponent<Rigidbody>()) {
             if (cf->force != Vector3::zero) rb->AddForce(cf->force);
             rb->AddRelativeForce(cf->relativeForce);
