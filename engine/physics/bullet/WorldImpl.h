@@ -214,7 +214,8 @@ struct PhysicsWorld::Impl {
     void ProjectJoints();
     void SendJointBreaks();
     void SortWriteOrder();
-    void ClampAngularVelocities();
+    /// Caps a body's spin at its maximum angular velocity (before its pose is integrated).
+    static void ClampAngularVelocity(BodyRecord& b);
     /// Solves this step's groups, over the workers when Physics::solverThreads asks for more than one.
     void SolveGroups(SolverGroups& groups, const btContactSolverInfo& info);
     JointSolver& SolverOf(int worker) { return worker == 0 ? solver : *workerSolvers[size_t(worker) - 1]; }
