@@ -238,7 +238,8 @@ struct PhysicsWorld::Impl {
     void SortWriteOrder();
     /// Writes the poses of writeOrder[first, end) to their transforms and notes the versions seen.
     void WriteBodies(int first, int end);
-    void ClampAngularVelocities();
+    /// Caps a body's spin at its maximum angular velocity (before its pose is integrated).
+    static void ClampAngularVelocity(BodyRecord& b);
     /// Solves this step's groups, over the workers when Physics::solverThreads asks for more than one.
     void SolveGroups(SolverGroups& groups, const btContactSolverInfo& info);
     JointSolver& SolverOf(int worker) { return worker == 0 ? solver : *workerSolvers[size_t(worker) - 1]; }
