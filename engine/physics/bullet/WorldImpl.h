@@ -67,12 +67,15 @@ public:
         : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), _impl(impl) {}
 
 protected:
+    void saveKinematicState(btScalar timeStep) override;
+    void updateActivationState(btScalar timeStep) override;
     void predictUnconstraintMotion(btScalar timeStep) override;
     void integrateTransforms(btScalar timeStep) override;
     void createPredictiveContacts(btScalar timeStep) override;
     void solveConstraints(btContactSolverInfo& info) override;
 
 public:
+    void applyGravity() override;
     void updateAabbs() override;
 
 private:
@@ -111,6 +114,15 @@ private:
         return x.trigger < y.trigger;
     }
     void Send(const Pair& pair, const std::vector<ContactPoint>& points, int phase);
+    /// The touching pairs of manifolds [first, end), appended with their points.
+    static void Collect(PhysicsWorld::Impl& impl, int first, int end, std::vector<Pair>& pairs, std::vector<ContactPoint>& points);
+
+    static constexpr int kChunk = 64;  ///< manifolds per task
+    struct Chunk {
+        std::vector<Pair> pairs;
+        std::vector<ContactPoint> points;
+    };
+    std::vector<Chunk> _chunks;
 
     std::vector<Pair> _current, _previous;
     std::vector<ContactPoint> _points, _previousPoints;
