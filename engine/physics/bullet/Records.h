@@ -115,6 +115,9 @@ struct BodyRecord {
     uint32_t version = ~0u;
     int depth = 0;
     bool shapesDirty = true;
+    /// Some collider has an object of its own (a trigger) that follows the body; known again after
+    /// each rebuild, which is where such objects are made.
+    bool hasOwnObjects = true;
     bool inWorld = false;
     bool hasMovePosition = false, hasMoveRotation = false;
     Vector3 movePosition;

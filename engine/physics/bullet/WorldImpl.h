@@ -140,6 +140,13 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<WorkerPool> workers;
     std::vector<std::unique_ptr<JointSolver>> workerSolvers;
     std::vector<const SolverGroups::Group*> parallelGroups;
+    /// This step's dynamic bodies in the world, in registration order, with what the step's own
+    /// passes read of them: a flat list, so that those passes touch no records or components.
+    struct MovingBody {
+        btRigidBody* body;
+        float maxAngularVelocity;
+    };
+    std::vector<MovingBody> movingBodies;
     std::vector<JointRecord*> liveJoints;      ///< this step's joints with a constraint
     std::vector<unsigned char> jointChanged;   ///< per live joint: its settings changed
     std::vector<JointRecord*> solvedJoints, projectedJoints;

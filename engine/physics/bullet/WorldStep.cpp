@@ -51,10 +51,10 @@ void PhysicsWorld::Impl::WriteBack() {
 }
 
 void PhysicsWorld::Impl::ClampAngularVelocities() {
-    for (auto& b : bodies) {
-        btRigidBody& body = *b->body;
-        if (!b->object.inWorld || b->kinematic() || !body.isActive()) continue;
-        btScalar limit = b->applied.maxAngularVelocity;
+    for (const MovingBody& b : movingBodies) {
+        btRigidBody& body = *b.body;
+        if (!body.isActive()) continue;
+        btScalar limit = b.maxAngularVelocity;
         const btVector3& w = body.getAngularVelocity();
         btScalar speed2 = w.length2();
         if (speed2 > limit * limit && speed2 > 0) body.setAngularVelocity(w * (limit / std::sqrt(speed2)));

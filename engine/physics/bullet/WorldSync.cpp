@@ -1,6 +1,8 @@
 // The hand-over before each step (and each query): what game code changed reaches Bullet.
 #include "engine/physics/bullet/WorldImpl.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/bullet/BulletMath.h"
@@ -62,6 +64,7 @@ void PhysicsWorld::Impl::Sync(float dt) {
     }
 
     // 3. Bodies: settings, shapes, placement, scripted moves.
+    movingBodies.clear();
     for (auto& owned : bodies) {
         BodyRecord& b = *owned;
         Transform& t = *b.transform;
@@ -78,6 +81,7 @@ void PhysicsWorld::Impl::Sync(float dt) {
         }
         if (b.shapesDirty) {
             RebuildBody(b);
+            b.hasOwnObjects = std::any_of(b.colliders.begin(), b.colliders.end(), [](const ColliderRecord* c) { return c->own != nullptr; });
             ApplyCollisionDetection(b);
         } else if (moved) TeleportFromTransform(b);
         if (b.hasMovePosition || b.hasMoveRotation) {
@@ -97,6 +101,7 @@ void PhysicsWorld::Impl::Sync(float dt) {
             b.hasMovePosition = b.hasMoveRotation = false;
         }
         PlaceTriggers(b);
+        if (b.object.inWorld && !b.kinematic()) movingBodies.push_back({b.body.get(), b.applied.maxAngularVelocity});
     }
 }
 
