@@ -331,6 +331,64 @@ void JointConstraint::getInfo2(btConstraintInfo2* info) {
     }
 }
 
+void JointConstraint::WriteSolverRows(btSolverConstraint* out, int bodyIdA, int bodyIdB, const btSolverBody& a,
+                                      const btSolverBody& b, const btContactSolverInfo& info, int iterations) const {
+    const btScalar threshold = getBreakingImpulseThreshold();
+    const btMatrix3x3& invInertiaA = m_rbA.getInvInertiaTensorWorld();
+    const btMatrix3x3& invInertiaB = m_rbB.getInvInertiaTensorWorld();
+    const btScalar invMassA = m_rbA.getInvMass(), invMassB = m_rbB.getInvMass();
+    const btVector3 zero(0, 0, 0);
+    const btVector3 forceA = a.m_originalBody ? a.m_externalForceImpulse : zero;
+    const btVector3 torqueA = a.m_originalBody ? a.m_externalTorqueImpulse : zero;
+    const btVector3 forceB = b.m_originalBody ? b.m_externalForceImpulse : zero;
+    const btVector3 torqueB = b.m_originalBody ? b.m_externalTorqueImpulse : zero;
+    const btVector3 velocityA = m_rbA.getLinearVelocity() + forceA, spinA = m_rbA.getAngularVelocity() + torqueA;
+    const btVector3 velocityB = m_rbB.getLinearVelocity() + forceB, spinB = m_rbB.getAngularVelocity() + torqueB;
+    for (int i = 0; i < _rowCount; ++i) {
+        const Row& r = _rows[i];
+        btSolverConstraint& c = out[i];
+        c.m_relpos1CrossNormal.setValue(r.angA.x(), r.angA.y(), r.angA.z());
+        c.m_contactNormal1.setValue(r.linA.x(), r.linA.y(), r.linA.z());
+        c.m_relpos2CrossNormal.setValue(r.angB.x(), r.angB.y(), r.angB.z());
+        c.m_contactNormal2.setValue(r.linB.x(), r.linB.y(), r.linB.z());
+        c.m_appliedPushImpulse = 0;
+        c.m_appliedImpulse = 0;
+        c.m_friction = 0;
+        c.m_cfm = r.cfm;
+        c.m_lowerLimit = r.lo <= -threshold ? -threshold : r.lo;
+        c.m_upperLimit = r.hi >= threshold ? threshold : r.hi;
+        c.m_rhsPenetration = 0;
+        c.m_originalContactPoint = static_cast<btTypedConstraint*>(const_cast<JointConstraint*>(this));
+        c.m_overrideNumSolverIterations = iterations;
+        c.m_frictionIndex = 0;
+        c.m_solverBodyIdA = bodyIdA;
+        c.m_solverBodyIdB = bodyIdB;
+
+        // As btSequentialImpulseConstraintSolver::convertJoint finishes a row.
+        const btVector3 iMJaA = invInertiaA * c.m_relpos1CrossNormal;
+        const btVector3 iMJaB = invInertiaB * c.m_relpos2CrossNormal;
+        c.m_angularComponentA = iMJaA * m_rbA.getAngularFactor();
+        c.m_angularComponentB = iMJaB * m_rbB.getAngularFactor();
+        const btVector3 iMJlA = c.m_contactNormal1 * invMassA;
+        const btVector3 iMJlB = c.m_contactNormal2 * invMassB;
+        btScalar sum = iMJlA.dot(c.m_contactNormal1);
+        sum += iMJaA.dot(c.m_relpos1CrossNormal);
+        sum += iMJlB.dot(c.m_contactNormal2);
+        sum += iMJaB.dot(c.m_relpos2CrossNormal);
+        const btScalar fsum = btFabs(sum);
+        c.m_jacDiagABInv = fsum > SIMD_EPSILON ? btScalar(1.f) / sum : btScalar(0.f);
+
+        const btScalar vel1Dotn = c.m_contactNormal1.dot(velocityA) + c.m_relpos1CrossNormal.dot(spinA);
+        const btScalar vel2Dotn = c.m_contactNormal2.dot(velocityB) + c.m_relpos2CrossNormal.dot(spinB);
+        const btScalar relativeVelocity = vel1Dotn + vel2Dotn;
+        const btScalar restitution = 0.f;
+        const btScalar velocityError = restitution - relativeVelocity * info.m_damping;
+        const btScalar penetrationImpulse = r.error * c.m_jacDiagABInv;
+        const btScalar velocityImpulse = velocityError * c.m_jacDiagABInv;
+        c.m_rhs = penetrationImpulse + velocityImpulse;
+    }
+}
+
 void JointConstraint::StoreImpulse(int row, btScalar impulse) {
     if (row >= 0 && row < _rowCount) _rows[row].impulse = impulse;
 }

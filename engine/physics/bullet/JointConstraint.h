@@ -1,4 +1,7 @@
 #pragma once
+#include <BulletDynamics/ConstraintSolver/btContactSolverInfo.h>
+#include <BulletDynamics/ConstraintSolver/btSolverBody.h>
+#include <BulletDynamics/ConstraintSolver/btSolverConstraint.h>
 #include <BulletDynamics/ConstraintSolver/btTypedConstraint.h>
 
 #include "engine/physics/bullet/JointSettings.h"
@@ -29,6 +32,10 @@ public:
     btScalar getParam(int, int) const override { return 0; }
 
     // ---- solver hand-over ----
+    /// Writes the rows of the last getInfo1 into the solver's pool, finished as Bullet's generic
+    /// conversion finishes them (effective masses, right-hand sides), with the same arithmetic.
+    void WriteSolverRows(btSolverConstraint* out, int bodyIdA, int bodyIdB, const btSolverBody& a, const btSolverBody& b,
+                         const btContactSolverInfo& info, int iterations) const;
     /// Impulse to start row `row` of this step with.
     btScalar warmImpulse(int row) const { return _rows[row].warm; }
     /// A spring row too soft for the iterative solver, sent to it as a fixed impulse. The joint

@@ -85,6 +85,44 @@ void JointSolver::convertContacts(btPersistentManifold** manifolds, int count, c
     btSequentialImpulseConstraintSolver::convertContacts(manifolds, count, info);
 }
 
+void JointSolver::convertJoints(btTypedConstraint** constraints, int count, const btContactSolverInfo& info) {
+    for (int i = 0; i < count; ++i)
+        if (constraints[i]->getUserConstraintType() != JointConstraint::kUserType)
+            return btSequentialImpulseConstraintSolver::convertJoints(constraints, count, info);
+    // Bullet's own conversion asks each joint to copy its rows into a scratch layout and then
+    // finishes them one by one; our joints write their finished rows straight into the pool.
+    _rowCounts.resize(size_t(count));
+    int total = 0;
+    for (int i = 0; i < count; ++i) {
+        auto* joint = static_cast<JointConstraint*>(constraints[i]);
+        joint->internalSetAppliedImpulse(0);
+        if (btJointFeedback* feedback = joint->getJointFeedback()) {
+            feedback->m_appliedForceBodyA.setZero();
+            feedback->m_appliedTorqueBodyA.setZero();
+            feedback->m_appliedForceBodyB.setZero();
+            feedback->m_appliedTorqueBodyB.setZero();
+        }
+        btTypedConstraint::btConstraintInfo1 rows{0, 0};
+        if (joint->isEnabled()) joint->getInfo1(&rows);
+        _rowCounts[size_t(i)] = rows.m_numConstraintRows;
+        total += rows.m_numConstraintRows;
+    }
+    m_tmpSolverNonContactConstraintPool.resizeNoInitialize(total);
+    int first = 0;
+    for (int i = 0; i < count; ++i) {
+        const int rows = _rowCounts[size_t(i)];
+        if (rows == 0) continue;
+        auto* joint = static_cast<JointConstraint*>(constraints[i]);
+        const int idA = getOrInitSolverBody(joint->getRigidBodyA(), info.m_timeStep);
+        const int idB = getOrInitSolverBody(joint->getRigidBodyB(), info.m_timeStep);
+        const int iterations = joint->getOverrideNumSolverIterations() > 0 ? joint->getOverrideNumSolverIterations() : info.m_numIterations;
+        if (iterations > m_maxOverrideNumSolverIterations) m_maxOverrideNumSolverIterations = iterations;
+        joint->WriteSolverRows(&m_tmpSolverNonContactConstraintPool[first], idA, idB, m_tmpSolverBodyPool[idA], m_tmpSolverBodyPool[idB],
+                               info, iterations);
+        first += rows;
+    }
+}
+
 btScalar JointSolver::solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
                                                    int numManifolds, btTypedConstraint** constraints, int numConstraints,
                                                    const btContactSolverInfo& info, btIDebugDraw* debugDrawer) {

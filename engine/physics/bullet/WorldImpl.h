@@ -42,15 +42,20 @@ public:
 
 protected:
     void convertContacts(btPersistentManifold** manifolds, int count, const btContactSolverInfo& info) override;
+    void convertJoints(btTypedConstraint** constraints, int count, const btContactSolverInfo& info) override;
     btScalar solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
                                           int numManifolds, btTypedConstraint** constraints, int numConstraints,
                                           const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override;
     btScalar solveGroupCacheFriendlyFinish(btCollisionObject** bodies, int numBodies, const btContactSolverInfo& info) override;
+    btScalar solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
+                                  int numManifolds, btTypedConstraint** constraints, int numConstraints,
+                                  const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override;
 
 private:
     PhysicsWorld::Impl& _impl;
     JointTree _tree;
     std::vector<JointTree::JointRows> _jointRows;
+    std::vector<int> _rowCounts;  ///< per joint of the group being converted
 };
 
 /// The dynamics world with a per-body angular speed cap applied before positions are integrated,
