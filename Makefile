@@ -41,13 +41,14 @@ bench: deps
 # Fuzzes every loader for FUZZ_SECONDS each with libFuzzer (clang, installed on demand). New
 # inputs gather in $(BUILD)/fuzz/corpus; tests/fuzz/corpus holds the small stored seeds.
 FUZZ_SECONDS ?= 60
-FUZZ_HARNESSES = level_table template mesh material animation animator save_file prefs kit_record kit_settings analytics_store
+FUZZ_HARNESSES = level_table template template_run mesh material animation animator save_file prefs kit_record kit_settings analytics_store image audio_clip font shader physic_material solution
 fuzz:
 	@scripts/install-deps.sh fuzz
 	cmake -S . -B $(BUILD)/fuzz -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-gline-tables-only -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DRAGDOLL_FUZZ=ON
 	cmake --build $(BUILD)/fuzz -j $(JOBS) --target fuzz_loaders
 	@for name in $(FUZZ_HARNESSES); do mkdir -p $(BUILD)/fuzz/corpus/$$name; echo "== $$name"; \
-	  RAGDOLL_FUZZ_HARNESS=$$name $(BUILD)/fuzz/fuzz_loaders -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 -timeout=10 \
+	  dict=tests/fuzz/$${name%%_*}.dict; [ -f $$dict ] && dict=-dict=$$dict || dict=; \
+	  RAGDOLL_FUZZ_HARNESS=$$name $(BUILD)/fuzz/fuzz_loaders -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 -malloc_limit_mb=1024 -timeout=10 $$dict \
 	    -print_final_stats=1 $(BUILD)/fuzz/corpus/$$name tests/fuzz/corpus/$$name || exit 1; done
 
 clean:

@@ -12,6 +12,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/JsonSalvage.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/reflect/AssetCodec.h"
 #include "engine/reflect/Template.h"
@@ -127,35 +128,51 @@ std::string SystemService::SaveData::ToJson() const {
     return j.dump();
 }
 
-SystemService::SaveData SystemService::SaveData::FromJson(std::string_view text) {
-    Json j = Json::parse(text);
-    if (!j.is_object()) throw std::runtime_error("the kit record is not a JSON object");
-    // Members missing from the text read as zero, false or empty, not as a new record's values.
+SystemService::SaveData SystemService::SaveData::FromJson(std::string_view text, std::vector<std::string>* problems) {
+    engine::SalvagedObject<Json> salvaged = engine::SalvageJsonObject<Json>(text);
+    if (!salvaged.wasObject) throw std::runtime_error("the kit record is not a JSON object (" + salvaged.fault + ")");
+    if (!problems && !salvaged.fault.empty()) throw std::runtime_error(salvaged.fault);
+    const Json& j = salvaged.members;
     SaveData d;
-    d.vibrationEnabled = d.soundEnabled = false;
-    d.renderDpi = 0;
+    if (salvaged.fault.empty()) {
+        // Members missing from a sound text read as zero, false or empty, not as a new record's values.
+        d.vibrationEnabled = d.soundEnabled = false;
+        d.renderDpi = 0;
+    } else {
+        // What the damage took keeps a new record's values (Verify fills in the dpi).
+        d.renderDpi = 0;
+        problems->push_back(salvaged.fault);
+    }
     d.msaa = 0;
-    auto read = [&j](const char* key, auto& field) {
+    auto read = [&](const char* key, auto& field) {
         auto it = j.find(key);
         if (it == j.end() || it->is_null()) return;
         using Field = std::remove_reference_t<decltype(field)>;
-        if constexpr (std::is_arithmetic_v<Field> && !std::is_same_v<Field, bool>) {
-            // A number the member cannot hold reads as one that Verify refuses, not as a wrapped
-            // or infinite value.
-            if (!it->is_number()) throw std::runtime_error(std::string("\"") + key + "\" is not a number");
-            double value = it->get<double>();
-            if constexpr (std::is_floating_point_v<Field>) {
-                field = std::fabs(value) <= double(std::numeric_limits<Field>::max()) ? Field(value)
-                                                                                       : std::numeric_limits<Field>::quiet_NaN();
+        try {
+            if constexpr (std::is_arithmetic_v<Field> && !std::is_same_v<Field, bool>) {
+                // A number the member cannot hold reads as one that Verify refuses, not as a wrapped
+                // or infinite value.
+                if (!it->is_number()) throw std::runtime_error(std::string("\"") + key + "\" is not a number");
+                double value = it->get<double>();
+                if constexpr (std::is_floating_point_v<Field>) {
+                    field = std::fabs(value) <= double(std::numeric_limits<Field>::max()) ? Field(value)
+                                                                                           : std::numeric_limits<Field>::quiet_NaN();
+                } else {
+                    bool fits = it->is_number_integer() ? (it->is_number_unsigned() ? it->get<uint64_t>() <= uint64_t(std::numeric_limits<Field>::max())
+                                                                                    : it->get<int64_t>() >= std::numeric_limits<Field>::min() &&
+                                                                                          it->get<int64_t>() <= std::numeric_limits<Field>::max())
+                                                        : false;
+                    field = fits ? Field(it->get<int64_t>()) : Field(-1);
+                }
+            } else if constexpr (requires { typename Field::value_type; field.has_value(); }) {
+                field = it->get<typename Field::value_type>();
             } else {
-                bool fits = it->is_number_integer() ? (it->is_number_unsigned() ? it->get<uint64_t>() <= uint64_t(std::numeric_limits<Field>::max())
-                                                                                : it->get<int64_t>() >= std::numeric_limits<Field>::min() &&
-                                                                                      it->get<int64_t>() <= std::numeric_limits<Field>::max())
-                                                    : false;
-                field = fits ? Field(it->get<int64_t>()) : Field(-1);
+                field = it->get<Field>();
             }
-        } else {
-            it->get_to(field);
+        } catch (const std::exception& e) {
+            // One bad member costs only itself when the caller takes a partly read record.
+            if (!problems) throw;
+            problems->push_back(std::string("\"") + key + "\": " + e.what());
         }
     };
     read("totalPlayTime", d.totalPlayTime);
@@ -163,15 +180,14 @@ SystemService::SaveData SystemService::SaveData::FromJson(std::string_view text)
     read("soundEnabled", d.soundEnabled);
     read("testGroupAssigned", d.testGroupAssigned);
     read("reviewRequested", d.reviewRequested);
-    if (auto it = j.find("testGroupValues"); it != j.end() && !it->is_null())
-        d.testGroupValues = it->get<std::vector<std::string>>();
+    read("testGroupValues", d.testGroupValues);
     read("renderDpi", d.renderDpi);
     read("msaa", d.msaa);
     read("interstitialCount", d.interstitialCount);
     read("rewardedCount", d.rewardedCount);
     read("bannerCount", d.bannerCount);
     read("firstOpenTime", d.firstOpenTime);
-    if (auto it = j.find("userData"); it != j.end() && !it->is_null()) d.userData = it->get<std::string>();
+    read("userData", d.userData);
     return d;
 }
 
@@ -221,18 +237,25 @@ void SystemService::ManualStart(const AbTestEntries& abTestEntries, std::functio
     engine::Log::Info(text);
     saveData.reset();
     if (!text.empty()) {
+        std::vector<std::string> problems;
+        std::string failure;
         try {
-            auto record = std::make_unique<SaveData>(SaveData::FromJson(text));
+            auto record = std::make_unique<SaveData>(SaveData::FromJson(text, &problems));
             record->Verify(defaultRenderDpi);
             saveData = std::move(record);
         } catch (const std::exception& e) {
-            // The new record replaces it at the next save: keep the old text for a person to repair.
+            failure = e.what();
+        }
+        if (!failure.empty() || !problems.empty()) {
+            // The next save replaces the text: keep the old one for a person to repair.
+            std::string what = failure;
+            for (const std::string& problem : problems) what += (what.empty() ? "" : "; ") + problem;
             std::string error;
             std::filesystem::path copy =
                 engine::KeepDamagedCopy(engine::PlayerPrefs::filePath().parent_path() / playerPrefsSaveDataKey, text, &error);
             engine::Log::Error(std::string("[SystemService.ManualStart] The kit record under \"") + playerPrefsSaveDataKey +
-                               "\" cannot be read, a new one replaces it: " + e.what() +
-                               (copy.empty() ? "; no copy of it could be kept: " + error : "; the damaged record is kept as " + copy.string()));
+                               "\" cannot be read" + (saveData ? " whole, the members it could read are kept: " : ", a new one replaces it: ") +
+                               what + (copy.empty() ? "; no copy of it could be kept: " + error : "; the damaged record is kept as " + copy.string()));
         }
     }
     if (!saveData) {

@@ -78,8 +78,11 @@ public:
         void Verify(float defaultRenderDpi);
         /// The JSON text, members in declaration order.
         std::string ToJson() const;
-        /// Parses the JSON text; a missing member reads as zero, false or empty. Throws on bad text.
-        static SaveData FromJson(std::string_view text);
+        /// Parses the JSON text; a missing member reads as zero, false or empty. Without `problems`,
+        /// throws on bad text or a bad member. With it, a damaged record keeps what it can: the
+        /// members read whole before a fault and every member of the right type, the rest at a new
+        /// record's values; each fault goes to `problems`. Text that is not an object still throws.
+        static SaveData FromJson(std::string_view text, std::vector<std::string>* problems = nullptr);
     };
 
     /// What kind of message reached the log-message event.

@@ -15,7 +15,7 @@ namespace engine {
 
 REFLECT_COMPONENT(ParticleRope) {
     type.Field("solver", &ParticleRope::solver)
-        .Field("particleCount", &ParticleRope::particleCount)
+        .Field("particleCount", &ParticleRope::particleCount).Range(2, ParticleRope::kMaxParticles)
         .Field("start", &ParticleRope::start)
         .Field("end", &ParticleRope::end)
         .Field("startObject", &ParticleRope::startObject)
@@ -38,6 +38,8 @@ bool ParticleRope::BuildInto(ParticleSolver& solver, int actorIndex) {
         return false;
     };
     if (particleCount < 2) return fail("particleCount", "a rope needs at least 2 particles (got " + std::to_string(particleCount) + ")");
+    if (particleCount > kMaxParticles)
+        return fail("particleCount", "at most " + std::to_string(kMaxParticles) + " particles (got " + std::to_string(particleCount) + ")");
     const Vector3 a = startObject ? startObject->transform().position() : transform().TransformPoint(start);
     const Vector3 b = endObject ? endObject->transform().position() : transform().TransformPoint(end);
     if (!Finite(a)) return fail(startObject ? "startObject" : "start", "not a finite position");

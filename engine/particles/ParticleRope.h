@@ -14,7 +14,8 @@ class GameObject;
 /// positions of `startObject` and `endObject` when set). Attach its ends with ParticleAttachment.
 class ParticleRope final : public ParticleActor {
 public:
-    int particleCount = 16;             ///< at least 2
+    static constexpr int kMaxParticles = 4096;  ///< the most one rope may have (2e9 asked for 50 GB)
+    int particleCount = 16;             ///< 2 to 4096
     Vector3 start{0, 0, 0};             ///< local to this object
     Vector3 end{0, -2, 0};
     Ref<GameObject> startObject;        ///< when set, the rope starts at its position

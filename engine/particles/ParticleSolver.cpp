@@ -17,7 +17,7 @@
 namespace engine {
 
 REFLECT_COMPONENT(ParticleSolver) {
-    type.Field("substeps", &ParticleSolver::substeps)
+    type.Field("substeps", &ParticleSolver::substeps).Range(1, ParticleSolver::kMaxSubsteps)
         .Field("gravity", &ParticleSolver::gravity)
         .Field("useWorldGravity", &ParticleSolver::useWorldGravity)
         .Field("damping", &ParticleSolver::damping)

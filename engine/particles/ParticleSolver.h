@@ -45,7 +45,8 @@ public:
         float speed = 0;        ///< m/s, the change of the body's velocity that step
     };
 
-    int substeps = 4;                       ///< per physics step; at least 1
+    static constexpr int kMaxSubsteps = 64;  ///< each substep is a pass over every particle
+    int substeps = 4;                       ///< per physics step; 1 to 64
     Vector3 gravity{0, -9.81f, 0};          ///< m/s²
     bool useWorldGravity = true;            ///< use the physics world's gravity instead of `gravity`
     float damping = 0.2f;                   ///< 1/s, share of the velocity lost per second

@@ -348,7 +348,7 @@ void ParticleSolver::Simulate(RigidBodyAccess* bodies, float dt) {
     if (dt <= 0) return;
     if (!st.collidersMirrored) PrepareStep(bodies);
     st.collidersMirrored = false;
-    const int n = std::max(1, substeps);
+    const int n = std::clamp(substeps, 1, kMaxSubsteps);
     const Vector3 g = useWorldGravity ? Physics::gravity : gravity;
 
     // The bodies' paths over the step.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Mathf.h"
+#include "engine/physics/PhysicsLimits.h"
 #include "engine/physics/bullet/JointSettings.h"
 #include "engine/reflect/TypeRegistry.h"
 
@@ -28,7 +29,7 @@ REFLECT_COMPONENT(ConfigurableJoint) {
         .Field("angularYZDrive", &ConfigurableJoint::angularYZDrive)
         .Field("slerpDrive", &ConfigurableJoint::slerpDrive)
         .Field("targetRotation", &ConfigurableJoint::targetRotation)
-        .Field("targetAngularVelocity", &ConfigurableJoint::targetAngularVelocity)
+        .Field("targetAngularVelocity", &ConfigurableJoint::targetAngularVelocity).Range(-kMaxSpeed, kMaxSpeed)
         .Field("projectionMode", &ConfigurableJoint::projectionMode)
         .Field("projectionDistance", &ConfigurableJoint::projectionDistance)
         .Field("projectionAngle", &ConfigurableJoint::projectionAngle);

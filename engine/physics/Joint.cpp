@@ -13,10 +13,10 @@ namespace engine {
 
 REFLECT_COMPONENT(Joint) {
     type.Field("connectedBody", &Joint::connectedBody)
-        .Field("anchor", &Joint::anchor)
+        .Field("anchor", &Joint::anchor).Range(-kMaxExtent, kMaxExtent)
         .Field("axis", &Joint::axis)
         .Field("autoConfigureConnectedAnchor", &Joint::autoConfigureConnectedAnchor)
-        .Field("connectedAnchor", &Joint::connectedAnchor)
+        .Field("connectedAnchor", &Joint::connectedAnchor).Range(-kMaxExtent, kMaxExtent)
         .Field("breakForce", &Joint::breakForce).Range(0, kMaxBreakForce)
         .Field("breakTorque", &Joint::breakTorque).Range(0, kMaxBreakForce)
         .Field("enableCollision", &Joint::enableCollision)

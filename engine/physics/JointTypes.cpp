@@ -27,7 +27,7 @@ void JointLimits::Reflect(FieldList<JointLimits>& fields) {
 }
 
 void JointMotor::Reflect(FieldList<JointMotor>& fields) {
-    fields.Field("targetVelocity", &JointMotor::targetVelocity).Field("force", &JointMotor::force).Field("freeSpin", &JointMotor::freeSpin);
+    fields.Field("targetVelocity", &JointMotor::targetVelocity).Range(-kMaxSpeed, kMaxSpeed).Field("force", &JointMotor::force).Field("freeSpin", &JointMotor::freeSpin);
 }
 
 void JointSpring::Reflect(FieldList<JointSpring>& fields) {

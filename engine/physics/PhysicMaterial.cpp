@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/physics/PhysicsLimits.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/resources/Resources.h"
 
@@ -44,9 +45,9 @@ float PhysicMaterial::CombineValues(float a, Combine modeA, float b, Combine mod
 
 void PhysicMaterial::Reflect(FieldList<PhysicMaterial>& fields) {
     fields.Field("name", &PhysicMaterial::name)
-        .Field("dynamicFriction", &PhysicMaterial::dynamicFriction)
-        .Field("staticFriction", &PhysicMaterial::staticFriction)
-        .Field("bounciness", &PhysicMaterial::bounciness)
+        .Field("dynamicFriction", &PhysicMaterial::dynamicFriction).Range(0, kMaxFriction)
+        .Field("staticFriction", &PhysicMaterial::staticFriction).Range(0, kMaxFriction)
+        .Field("bounciness", &PhysicMaterial::bounciness).Range(0, 1)
         .Field("frictionCombine", &PhysicMaterial::frictionCombine)
         .Field("bounceCombine", &PhysicMaterial::bounceCombine);
 }

@@ -14,6 +14,8 @@ inline constexpr double kMaxSpeed = 1e5;         ///< rad/s or m/s
 inline constexpr double kMaxExtent = 1e4;        ///< m: collider sizes and offsets
 inline constexpr double kMaxSpring = 1e9;        ///< N/m or N·m/rad, and the matching dampers
 inline constexpr double kMaxForce = 1e9;         ///< N or N·m
+/// Friction coefficients: rubber on concrete is about 1; a negative one pushes bodies along.
+inline constexpr double kMaxFriction = 100;
 /// Break forces and drive limits default to "unbreakable", the largest float.
 inline constexpr double kMaxBreakForce = std::numeric_limits<float>::max();
 

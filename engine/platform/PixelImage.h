@@ -25,7 +25,10 @@ struct PixelImage {
     Color32 at(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
     Color32& at(int x, int y) { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
 
-    /// Decodes PNG (or JPEG, BMP, TGA) bytes. On failure returns nothing and sets `error`.
+    /// The widest and tallest image Decode takes (a texture phones can hold; 256 MB of pixels).
+    static constexpr int kMaxSide = 8192;
+    /// Decodes PNG (or JPEG, BMP, TGA) bytes. On failure (unreadable, a PNG chunk longer than the
+    /// file, more than kMaxSide pixels on a side) returns nothing and sets `error`.
     static std::optional<PixelImage> Decode(std::string_view bytes, std::string* error = nullptr);
     /// The image as PNG bytes.
     std::string EncodePng() const;

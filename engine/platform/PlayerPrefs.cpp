@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/JsonSalvage.h"
 
 namespace engine {
 
@@ -44,17 +45,17 @@ void ReadFile(Store& store) {
         Log::Error("[PlayerPrefs] Cannot read the preference file \"" + store.path.string() + "\"; starting with no preferences.");
         return;
     }
-    Json parsed = Json::parse(text.str(), nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) {
+    SalvagedObject<Json> read = SalvageJsonObject<Json>(text.str());
+    if (!read.fault.empty()) {
         // The next Save replaces the file: keep what a person could still repair.
         std::string error;
         std::filesystem::path copy = KeepDamagedCopy(store.path, text.str(), &error);
-        Log::Error("[PlayerPrefs] The preference file \"" + store.path.string() +
-                   (parsed.is_discarded() ? "\" is not valid JSON" : "\" does not hold a JSON object") +
-                   "; starting with no preferences" +
+        std::string kept = read.members.empty() ? "starting with no preferences"
+                                                : "keeping the " + std::to_string(read.members.size()) + " entries read before the fault";
+        Log::Error("[PlayerPrefs] The preference file \"" + store.path.string() + "\" is damaged (" + read.fault + "); " + kept +
                    (copy.empty() ? " (no copy of it could be kept: " + error + ")." : "; the damaged file is kept as " + copy.string() + "."));
-        return;
     }
+    const Json& parsed = read.members;
     int ignored = 0;
     for (auto it = parsed.begin(); it != parsed.end(); ++it) {
         const Json& v = it.value();
@@ -63,6 +64,8 @@ void ReadFile(Store& store) {
         if (v.is_string() || isInt || v.is_number_float()) store.values[it.key()] = v;
         else ++ignored;
     }
+    // What was kept of a damaged file is written back whole at the next Save.
+    store.dirty = !read.fault.empty();
     if (ignored > 0)
         Log::Warning("[PlayerPrefs] Ignored " + std::to_string(ignored) + " entries of an unsupported type in \"" +
                      store.path.string() + "\".");

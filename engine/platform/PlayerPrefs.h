@@ -8,7 +8,9 @@ namespace engine {
 /// The key-value preference store: strings, 32-bit integers and floats under text keys, kept in
 /// one JSON file (`prefs.json` in Device::configPath()) that Save replaces atomically. Values
 /// live in memory from the first access; nothing reaches the disk before Save (the Application
-/// also saves when its run ends). A getter of the wrong type for a key returns the default.
+/// also saves when its run ends). A getter of the wrong type for a key returns the default. A
+/// damaged file keeps the entries read whole before the fault (one error names the file and the
+/// fault, and a dated copy of it stays beside it); the next Save writes them back as a sound file.
 /// Main thread only.
 class PlayerPrefs {
 public:

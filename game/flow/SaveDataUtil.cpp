@@ -76,7 +76,16 @@ void SaveDataUtil::LogReadError(std::string_view path, const char* problem) {
     engine::Log::Error("[SaveDataUtil.Load] " + FullPath(path).string() + ": " + problem);
 }
 
-void SaveDataUtil::KeepDamaged(std::string_view path, std::string_view text, const char* problem) {
+std::string SaveDataUtil::DescribeSalvage(const std::vector<std::string>& problems, const std::vector<std::string>& kept) {
+    std::string text;
+    for (const std::string& problem : problems) text += (text.empty() ? "" : "; ") + problem;
+    if (kept.empty()) return text + "; nothing of it could be kept";
+    text += "; kept";
+    for (size_t i = 0; i < kept.size(); ++i) text += (i == 0 ? " \"" : ", \"") + kept[i] + "\"";
+    return text + " from it";
+}
+
+void SaveDataUtil::KeepDamaged(std::string_view path, std::string_view text, const std::string& problem) {
     std::string error;
     fs::path copy = engine::KeepDamagedCopy(FullPath(path), text, &error);
     std::string kept = copy.empty() ? "; no copy of it could be kept: " + error : "; the damaged file is kept as " + copy.string();

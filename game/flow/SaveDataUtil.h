@@ -5,10 +5,12 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/platform/JsonSalvage.h"
 
 /// Small text and JSON files under the platform's persistent-data directory. Every path is relative
 /// to dataPath() and "/"-separated; a path that is absolute or climbs out with ".." is refused with
@@ -33,10 +35,13 @@ public:
     template <class T>
         requires(!std::is_convertible_v<const T&, std::string_view>)
     static void Save(std::string_view path, const T& data);
-    /// A new record read from the JSON file at `path`: nullopt without a log when there is no file,
-    /// nullopt with an error log naming the file and the problem when it does not parse. An
-    /// unreadable file is first kept beside itself as a damaged copy (see KeepDamaged), since the
-    /// caller's next save replaces it.
+    /// A new record read from the JSON file at `path`: nullopt without a log when there is no file
+    /// or (with an error log naming the file and the problem) when it does not hold a JSON object.
+    /// A damaged object keeps what it can: the members read whole before a fault in the text, and
+    /// of those every member its from_json takes (from_json is given one member at a time, so it
+    /// must read only the members present); one error names the file, the faults and what was
+    /// kept. A damaged file is first kept beside itself as a dated copy (see KeepDamaged), since
+    /// the caller's next save replaces it.
     template <class T>
     static std::optional<T> Load(std::string_view path);
     /// Removes the file at `path` if there is one.
@@ -51,7 +56,9 @@ private:
     static std::filesystem::path FullPath(std::string_view path);
     static void LogReadError(std::string_view path, const char* problem);
     /// Logs why the file at `path` cannot be read and keeps `text`, its content, as a damaged copy.
-    static void KeepDamaged(std::string_view path, std::string_view text, const char* problem);
+    static void KeepDamaged(std::string_view path, std::string_view text, const std::string& problem);
+    /// "<problems>; kept <members> from it" (or "; nothing of it could be kept").
+    static std::string DescribeSalvage(const std::vector<std::string>& problems, const std::vector<std::string>& kept);
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -69,17 +76,28 @@ std::optional<T> SaveDataUtil::Load(std::string_view path) {
     if (!Exists(path)) return std::nullopt;
     std::optional<std::string> text = Load(path);
     if (!text) return std::nullopt;
-    try {
-        nlohmann::ordered_json json = nlohmann::ordered_json::parse(*text);
-        if (!json.is_object()) {
-            KeepDamaged(path, *text, "the file does not hold a JSON object");
-            return std::nullopt;
-        }
-        T record{};
-        json.get_to(record);
-        return record;
-    } catch (const std::exception& e) {
-        KeepDamaged(path, *text, e.what());
+    engine::SalvagedObject<nlohmann::ordered_json> read = engine::SalvageJsonObject<nlohmann::ordered_json>(*text);
+    if (!read.wasObject) {
+        KeepDamaged(path, *text, read.fault);
         return std::nullopt;
     }
+    std::vector<std::string> problems;
+    if (!read.fault.empty()) problems.push_back(read.fault);
+    T record{};
+    // Member by member, so that a bad member costs only itself and not the player's progress.
+    std::vector<std::string> kept;
+    for (auto it = read.members.begin(); it != read.members.end(); ++it) {
+        T trial = record;
+        try {
+            nlohmann::ordered_json one = nlohmann::ordered_json::object();
+            one[it.key()] = it.value();
+            one.get_to(trial);
+            record = std::move(trial);
+            kept.push_back(it.key());
+        } catch (const std::exception& e) {
+            problems.push_back(e.what());
+        }
+    }
+    if (!problems.empty()) KeepDamaged(path, *text, DescribeSalvage(problems, kept));
+    return record;
 }

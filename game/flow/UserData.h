@@ -26,8 +26,10 @@ public:
     /// Lowers the minimum time between interstitials to 20 s.
     bool interstitialDurationTest = false;
 
-    /// The record in the save file, or a new one when there is no readable file (the parse error is
-    /// logged and the file kept as a damaged copy); a level of 0 or less reads as 1. Sweeps what
+    /// The record in the save file, or a new one when there is none. A damaged file keeps what can
+    /// be read of it (members read whole before a fault, every member of the right type; the rest
+    /// stay at their defaults): one error names the file, the faults and what was kept, and the
+    /// file is kept as a damaged copy. A level of 0 or less reads as 1. Sweeps what
     /// interrupted saves left beside the file; writes nothing else.
     static UserData Load();
     /// Writes the record to the save file, replacing it atomically.

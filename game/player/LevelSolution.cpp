@@ -23,8 +23,10 @@ struct Reader {
     void Fail(const std::string& path, const std::string& problem) { errors.push_back(file + ": " + path + ": " + problem); }
 
     bool Seconds(const Json& j, const std::string& path, float& out) {
-        if (!j.is_number() || !std::isfinite(j.get<double>()) || j.get<double>() < 0) {
-            Fail(path, "expected seconds (a number, 0 or more), got " + engine::DescribeJson(j));
+        if (!j.is_number() || !std::isfinite(j.get<double>()) || j.get<double>() < 0 ||
+            j.get<double>() > LevelSolution::kMaxSeconds) {
+            Fail(path, "expected seconds (a number from 0 to " + std::to_string(int(LevelSolution::kMaxSeconds)) + "), got " +
+                           engine::DescribeJson(j));
             return false;
         }
         out = float(j.get<double>());
@@ -33,8 +35,10 @@ struct Reader {
 
     bool ReadPoint(const Json& j, const std::string& path, LevelSolution::Point& point) {
         if (j.is_array()) {
-            if (j.size() != 2 || !j[0].is_number() || !j[1].is_number()) {
-                Fail(path, "a point on the play plane is [x, y]");
+            auto coordinate = [](const Json& c) { return c.is_number() && std::fabs(c.get<double>()) <= LevelSolution::kMaxCoordinate; };
+            if (j.size() != 2 || !coordinate(j[0]) || !coordinate(j[1])) {
+                Fail(path, "a point on the play plane is [x, y], each at most " + std::to_string(int(LevelSolution::kMaxCoordinate)) +
+                               " from 0, got " + engine::DescribeJson(j));
                 return false;
             }
             point.kind = LevelSolution::Point::Kind::World;
@@ -52,8 +56,11 @@ struct Reader {
                 point.kind = key == "part" ? LevelSolution::Point::Kind::Part : LevelSolution::Point::Kind::Object;
                 point.name = it->get<std::string>();
             } else if (key == "ragdoll") {
-                if (!it->is_number_integer() || it->get<int>() < 0) { Fail(path + "/ragdoll", "expected a ragdoll index (0 is the first)"); return false; }
-                point.ragdoll = it->get<int>();
+                if (!it->is_number_unsigned() || it->get<uint64_t>() > 1000) {
+                    Fail(path + "/ragdoll", "expected a ragdoll index (0 is the first)");
+                    return false;
+                }
+                point.ragdoll = int(it->get<uint64_t>());
             } else {
                 Fail(path + "/" + key, "unknown key \"" + key + "\" of a point (part, ragdoll, object)");
                 return false;
@@ -160,6 +167,11 @@ std::optional<LevelSolution> LevelSolution::Parse(std::string_view text, const s
         } else reader.Fail("/" + key, "unknown key \"" + key + "\" (settle, clearWithin, steps)");
     }
     if (solution.steps.empty() && errors.size() == before) reader.Fail("/steps", "a solution has at least one step");
+    double playing = double(solution.settle) + double(solution.clearWithin);
+    for (const Step& step : solution.steps) playing += double(step.seconds);
+    if (errors.size() == before && playing > kMaxSeconds)
+        reader.Fail("/steps", "the solution plays for " + std::to_string(int64_t(playing)) + " s, more than " +
+                                  std::to_string(int(kMaxSeconds)) + " s");
     if (errors.size() != before) return std::nullopt;
     return solution;
 }

@@ -40,6 +40,11 @@ public:
         float seconds = 0;          ///< Drag: time for the whole path; Wait: time kept still
     };
 
+    /// The longest a solution plays (settle, steps and clearWithin together), in s.
+    static constexpr double kMaxSeconds = 3600;
+    /// The farthest a point on the play plane may be from the origin on either axis.
+    static constexpr double kMaxCoordinate = 1e5;
+
     /// s the level runs before the first step (the ragdolls settle on their feet).
     float settle = 0.6f;
     /// s after the last step within which the level must be cleared.

@@ -250,6 +250,25 @@ TEST_F(SystemServiceTest, AnUnreadableRecordIsKeptBesideThePreferencesBeforeItIs
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text, damaged);
     EXPECT_TRUE(log->Contains(copies[0].string())) << "the error names the kept copy";
+    EXPECT_TRUE(log->Contains("\"testGroupValues\"")) << "and the member that could not be read";
+    EXPECT_GE(service->TotalPlayTime(), 90) << "one bad member costs only itself";
+}
+
+TEST_F(SystemServiceTest, ACutOffRecordKeepsTheMembersReadBeforeTheCut) {
+    engine::PlayerPrefs::SetString(SystemService::playerPrefsSaveDataKey,
+                                   R"({"totalPlayTime": 3600, "vibrationEnabled": false, "testGroupAssigned": true, )"
+                                   R"("testGroupValues": ["t_y"], "renderDpi": 300, "interstitialCount": 1)");
+    Start({std::make_shared<Entry>(0, "t", std::vector<std::string>{"x", "y"})});
+    ASSERT_TRUE(service->saveData);
+    EXPECT_EQ(log->Count(engine::Log::Level::Error), 1);
+    EXPECT_TRUE(log->Contains("the members it could read are kept"));
+    EXPECT_GE(service->TotalPlayTime(), 3600);
+    EXPECT_FALSE(service->saveData->vibrationEnabled);
+    EXPECT_EQ(assigned, 0) << "the groups drawn before stay";
+    EXPECT_EQ(service->GetTestGroupRawValue(0), "t_y");
+    EXPECT_EQ(service->saveData->renderDpi, 300);
+    EXPECT_EQ(service->saveData->interstitialCount, 0) << "a number the cut may have shortened is not kept";
+    EXPECT_TRUE(service->saveData->soundEnabled) << "what the cut took keeps a new record's value";
 }
 
 TEST_F(SystemServiceTest, NumbersThatWouldBreakTheRendererAreResetWithAWarning) {

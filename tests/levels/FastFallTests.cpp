@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <string>
@@ -13,17 +14,28 @@
 #include "game/player/ActiveRagdollJoint.h"
 #include "game/player/AutoPlayer.h"
 #include "game/player/Player.h"
+#include "engine/resources/Resources.h"
 #include "levels/LevelRun.h"
 
 namespace {
 
 class FastFallTest : public testing_support::LevelRun {};
 
-// The tornado throws the man some forty metres up; the bot's second try grabs him on the way down
-// and drags him at the goal, so that he meets the street at over 100 m/s. No part of him may
-// end up inside or under the ground while he is above it.
+// A tornado that lifts at 1.8 g all the way (Level_321 as it was first made: it lets go at 15 m)
+// throws the man some forty metres up; the bot's second try grabs him on the way down and drags
+// him at the goal, so that he meets the street at over 100 m/s. No part of him may end up inside
+// or under the ground while he is above it.
 TEST_F(FastFallTest, ABodyDraggedDownFromTheTornadoStaysOnTheGround) {
-    ASSERT_TRUE(Start("Levels/Level_321"));
+    ASSERT_TRUE(Start("Levels/Level_FastFall"));
+    auto level = nlohmann::json::parse(engine::Resources::LoadText("Levels/Level_321.json").value_or(""), nullptr, false);
+    ASSERT_TRUE(level.is_object());
+    level["name"] = "Level_FastFall";
+    for (auto& child : level["children"])
+        if (child.value("name", "") == "Tornado")
+            for (auto& component : child["components"])
+                for (const char* field : {"releaseHeight", "riseSpeed", "holdTime", "pullDamping", "followRadius", "keepInView"})
+                    component.erase(field);
+    assets.Write("Levels/Level_FastFall.json", level.dump());
     app->scene().CreateGameObject("AutoPlayer").AddComponent<AutoPlayer>();
     ASSERT_TRUE(RunToLevel());
     ASSERT_TRUE(app->scene().Find("Ground"));

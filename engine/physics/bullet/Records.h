@@ -114,6 +114,7 @@ struct BodyRecord {
     } applied;
     uint32_t version = ~0u;
     int depth = 0;
+    const Transform* root = nullptr;  ///< the root of its object tree, kept up to date with depth
     bool shapesDirty = true;
     /// Some collider has an object of its own (a trigger) that follows the body; known again after
     /// each rebuild, which is where such objects are made.

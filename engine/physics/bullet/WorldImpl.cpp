@@ -25,7 +25,7 @@ int PhysicsWorld::Impl::DepthOf(const Transform& t) {
 
 PhysicsWorld::Impl::Impl(Scene& scene)
     : scene(scene),
-      dispatcher(&collisionConfig),
+      dispatcher(&collisionConfig, *this),
       filter(*this),
       solver(*this),
       world(*this, &dispatcher, &broadphase, &solver, &collisionConfig) {
@@ -67,6 +67,7 @@ BodyRecord* PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
     b->body->setLinearVelocity(ToBt(rb._pendingVelocity));
     b->body->setAngularVelocity(ToBt(rb._pendingAngularVelocity));
     b->depth = DepthOf(rb.transform());
+    b->root = &rb.transform().root();
     bodies.push_back(std::move(owned));
     writeOrderDirty = true;
     // Colliders below may now belong to this body.
@@ -85,7 +86,7 @@ void PhysicsWorld::Impl::RemoveBody(BodyRecord* b) {
     RemoveFromWorld(b->object);
     b->rb->_pendingVelocity = FromBt(b->body->getLinearVelocity());
     b->rb->_pendingAngularVelocity = FromBt(b->body->getAngularVelocity());
-    std::erase(writeOrder, b);
+    writeOrderDirty = true;
     std::erase_if(movingBodies, [b](const MovingBody& m) { return m.body == b->body.get(); });
     std::erase_if(bodies, [b](const auto& owned) { return owned.get() == b; });
     for (auto& c : colliders) c->needsAttach = true;

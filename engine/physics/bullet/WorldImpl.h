@@ -14,6 +14,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/bullet/JointTree.h"
+#include "engine/physics/bullet/ParallelCollision.h"
 #include "engine/physics/bullet/Records.h"
 #include "engine/physics/bullet/SolverGroups.h"
 #include "engine/physics/bullet/WorkerPool.h"
@@ -59,7 +60,7 @@ private:
 };
 
 /// The dynamics world with a per-body angular speed cap applied before positions are integrated,
-/// and islands solved in groups that the world's workers share.
+/// and bounding boxes and islands worked out on the world's workers.
 class DynamicsWorld final : public btDiscreteDynamicsWorld {
 public:
     DynamicsWorld(PhysicsWorld::Impl& impl, btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
@@ -72,9 +73,17 @@ protected:
     void createPredictiveContacts(btScalar timeStep) override;
     void solveConstraints(btContactSolverInfo& info) override;
 
+public:
+    void updateAabbs() override;
+
 private:
+    struct Bounds {
+        btVector3 min, max;
+        bool update;
+    };
     PhysicsWorld::Impl& _impl;
     SolverGroups _groups;
+    std::vector<Bounds> _bounds;  ///< per collision object, this step's
 };
 
 /// Contact and trigger pairs of the last two steps, and the callbacks between them.
@@ -116,15 +125,16 @@ struct PhysicsWorld::Impl {
 
     Scene& scene;
     btDefaultCollisionConfiguration collisionConfig;
-    btCollisionDispatcher dispatcher;
+    ParallelDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     OverlapFilter filter;
     JointSolver solver;
     DynamicsWorld world;
 
     std::vector<std::unique_ptr<BodyRecord>> bodies;        ///< registration order
-    std::vector<BodyRecord*> writeOrder;                    ///< parents before children
+    std::vector<BodyRecord*> writeOrder;                    ///< by hierarchy, parents before children
     bool writeOrderDirty = true;
+    std::vector<int> writeGroupStarts;                      ///< where each hierarchy starts in writeOrder
     std::vector<std::unique_ptr<ColliderRecord>> colliders;
     std::vector<std::unique_ptr<JointRecord>> joints;
     std::vector<std::pair<ConstantForce*, ObjectId>> constantForces;
@@ -221,6 +231,8 @@ struct PhysicsWorld::Impl {
     void ProjectJoints();
     void SendJointBreaks();
     void SortWriteOrder();
+    /// Writes the poses of writeOrder[first, end) to their transforms and notes the versions seen.
+    void WriteBodies(int first, int end);
     void ClampAngularVelocities();
     /// Solves this step's groups, over the workers when Physics::solverThreads asks for more than one.
     void SolveGroups(SolverGroups& groups, const btContactSolverInfo& info);

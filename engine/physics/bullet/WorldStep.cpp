@@ -17,39 +17,6 @@
 
 namespace engine {
 
-void PhysicsWorld::Impl::SortWriteOrder() {
-    writeOrder.clear();
-    for (auto& b : bodies) writeOrder.push_back(b.get());
-    std::stable_sort(writeOrder.begin(), writeOrder.end(), [](const BodyRecord* x, const BodyRecord* y) { return x->depth < y->depth; });
-    writeOrderDirty = false;
-}
-
-void PhysicsWorld::Impl::WriteBack() {
-    if (writeOrderDirty) SortWriteOrder();
-    // Parents first: a child's local placement is computed against its parent's new pose. Only
-    // bodies deeper in the tree are written after this one (and a collider's transform lies below
-    // its own body's, above any other's), so the versions read here are final for this step.
-    for (BodyRecord* b : writeOrder) {
-        Transform& bt = *b->transform;
-        if (b->object.inWorld) {
-            const btTransform& t = b->body->getWorldTransform();
-            if (!(t == b->lastWritten)) {
-                Quaternion q = FromBt(t.getRotation());
-                bt.SetPositionAndRotation(FromBt(t.getOrigin()) - q * b->com, q);
-                b->lastWritten = t;
-                b->version = bt.version();
-            }
-        }
-        // A kinematic body follows its transform. If an ancestor's body was just written, the transform
-        // moved and the body did not: leaving its version behind lets the next hand-over place it there.
-        if (!b->kinematic()) b->version = bt.version();
-        for (ColliderRecord* c : b->colliders) {
-            Transform& ct = *c->transform;
-            if (&ct != &bt) c->version = ct.version();
-        }
-    }
-}
-
 void PhysicsWorld::Impl::ClampAngularVelocities() {
     for (const MovingBody& b : movingBodies) {
         btRigidBody& body = *b.body;

@@ -72,8 +72,10 @@ void PhysicsWorld::Impl::Sync(float dt) {
         bool moved = t.version() != b.version;
         if (moved) {
             int depth = DepthOf(t);
-            if (depth != b.depth) {
+            const Transform* root = &t.root();
+            if (depth != b.depth || root != b.root) {
                 b.depth = depth;
+                b.root = root;
                 writeOrderDirty = true;
             }
             for (ColliderRecord* c : b.colliders)

@@ -1,6 +1,10 @@
 #include "ParticleFixture.h"
 
+#include <string>
+#include <utility>
 #include <vector>
+
+#include "engine/reflect/Template.h"
 
 namespace particles_test {
 namespace {
@@ -217,6 +221,7 @@ TEST_F(ParticleTest, BadRopesAndAttachmentsAreLeftOutNamingTheField) {
         float tear;
     } cases[] = {
         {"particleCount", 1, 0, 0},
+        {"particleCount", 2000000000, 0, 0},  // would have asked for tens of GB
         {"length", 8, -1, 0},
         {"tearResistance", 8, 0, std::numeric_limits<float>::quiet_NaN()},
     };
@@ -244,6 +249,23 @@ TEST_F(ParticleTest, BadRopesAndAttachmentsAreLeftOutNamingTheField) {
     EXPECT_TRUE(log.Contains("zero length"));
     EXPECT_EQ(good.attachments().size(), 1u);
     EXPECT_NEAR(Particle(good, 0).y, 5, 1e-3f);
+}
+
+TEST(ParticleTemplateTest, TemplatesAskingForHugeRopesOrSubstepsAreRefusedNamingTheField) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({ "type": "ParticleRope", "particleCount": 2000000000 })", "particleCount"},
+        {R"({ "type": "ParticleSolver", "substeps": 2000000000 })", "substeps"},
+        {R"({ "type": "ParticleSolver", "substeps": 0 })", "substeps"},
+    };
+    for (const auto& [component, field] : cases) {
+        SCOPED_TRACE(component);
+        LogCapture log;
+        EXPECT_EQ(Template::Parse(std::string(R"({ "name": "Rope", "components": [)") + component + "] }", "Things/Rope", "Things/Rope.json"),
+                  nullptr);
+        ASSERT_EQ(log.Count(Log::Level::Error), 1);
+        EXPECT_TRUE(log.Contains("Things/Rope.json")) << log.messages()[0].text;
+        EXPECT_TRUE(log.Contains(field)) << log.messages()[0].text;
+    }
 }
 
 TEST_F(ParticleTest, AParticleThatBecomesNaNIsResetAndLoggedOnce) {

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <fstream>
@@ -89,8 +90,39 @@ TEST_F(PlayerPrefsTest, ValuesSurviveASaveAndANewRun) {
     EXPECT_EQ(Names(), std::vector<std::string>{"prefs.json"});
 }
 
+TEST_F(PlayerPrefsTest, ADamagedFileKeepsTheEntriesReadBeforeTheFault) {
+    struct Case {
+        std::string text;
+        std::vector<std::string> kept;
+    };
+    const Case cases[] = {
+        {R"({"a": "x", "b": 2, "c": "cut)", {"a", "b"}},
+        {R"({"a": "x", "b": 25)", {"a"}},  // the cut may have taken digits of b
+        {std::string(R"({"a": "x", "b": 2.5,)") + std::string(40, '\0'), {"a", "b"}},
+        {R"({"a": "x"} trailing)", {"a"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        std::ofstream(file(), std::ios::binary) << c.text;
+        PlayerPrefs::Reload();
+        LogCapture log;
+        for (const char* key : {"a", "b", "c"})
+            EXPECT_EQ(PlayerPrefs::HasKey(key), std::find(c.kept.begin(), c.kept.end(), key) != c.kept.end()) << key;
+        ASSERT_EQ(log.Count(Log::Level::Error), 1);
+        EXPECT_TRUE(log.Contains(file().string()));
+        EXPECT_TRUE(log.Contains("damaged file is kept as"));
+        // The next save writes the kept entries back as a sound file.
+        ASSERT_TRUE(PlayerPrefs::Save());
+        PlayerPrefs::Reload();
+        EXPECT_EQ(PlayerPrefs::GetString("a"), "x");
+        EXPECT_EQ(log.Count(Log::Level::Error), 1) << "the rewritten file reads cleanly";
+    }
+}
+
 TEST_F(PlayerPrefsTest, ABadFileIsReportedOnceAndReplacedAtTheNextSave) {
-    const char* texts[] = {"{\"level\": 3,", "[1, 2, 3]", "\"just text\"", "\xff\xfe garbage"};
+    const char* texts[] = {"{\"level\": 3", "[1, 2, 3]", "\"just text\"", "\xff\xfe garbage"};
     for (const char* text : texts) {
         SCOPED_TRACE(text);
         std::ofstream(file(), std::ios::binary | std::ios::trunc) << text;

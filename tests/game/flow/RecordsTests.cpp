@@ -90,7 +90,7 @@ TEST_F(RecordsTest, FileHoldsEveryFieldInOrderAsCompactUtf8) {
 
 TEST_F(RecordsTest, StoredFilesAreReadOrRejected) {
     struct Case {
-        const char* text;
+        std::string text;
         int level;
         bool sound;
         int errors;
@@ -105,7 +105,16 @@ TEST_F(RecordsTest, StoredFilesAreReadOrRejected) {
         {R"([1,2,3])", 1, true, 1},
         {R"({"level":"5"})", 1, true, 1},
         {R"({"level":3000000000})", 1, true, 1},
-        {R"({"level":4,"sound":1})", 1, true, 1},
+        // A damaged file keeps the progress it holds: one bad member costs only itself ...
+        {R"({"level":4,"sound":1})", 4, true, 1},
+        {R"({"sound":false,"level":null,"vibration":true})", 1, false, 1},
+        // ... and a file cut off or overwritten part way keeps the members read whole before the fault.
+        {R"({"level":37,"sound":false,"vibra)", 37, false, 1},
+        {std::string("{\"level\":37,\"sound\":false\0\0\0\0", 29), 37, false, 1},
+        {R"({"sound":false,"level":12)", 1, false, 1},  // "12" may be the start of "123": not kept
+        {R"({"sound":false,"level":12})" "garbage", 12, false, 1},
+        {R"({"level":9,"levelList":"LevelList_)", 9, true, 1},
+        {R"({"level":9,"levelList":{"nested":[1,2)", 9, true, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -122,21 +131,25 @@ TEST_F(RecordsTest, StoredFilesAreReadOrRejected) {
 }
 
 TEST_F(RecordsTest, MalformedFileIsReplacedAtTheNextSave) {
-    WriteSave("{\"level\": 7,");
+    WriteSave("{\"level\": 7,\"sou");
     Data::Initialize();
     EXPECT_EQ(log.Count(Log::Level::Error), 1);
-    EXPECT_EQ(Data::user->level, 1);
+    EXPECT_TRUE(log.Contains("kept \"level\" from it")) << "the error says what was kept";
+    EXPECT_EQ(Data::user->level, 7);
 
     Data::user->FailLevel();
-    EXPECT_EQ(dir.Read(kSavePath), kDefaultFile);
+    std::string sound = kDefaultFile;
+    sound.replace(sound.find("\"level\":1"), 9, "\"level\":7");
+    EXPECT_EQ(dir.Read(kSavePath), sound);
 }
 
 TEST_F(RecordsTest, ADamagedFileIsKeptBesideItAsADatedCopyBeforeItIsReplaced) {
-    // One bad member spoils the record; a person could still repair the rest.
+    // One bad member costs only itself; a person could still repair it in the copy.
     const std::string damaged = "{\"level\":412,\"sound\":\"loud\"}";
     WriteSave(damaged);
     Data::Initialize();
-    EXPECT_EQ(Data::user->level, 1);
+    EXPECT_EQ(Data::user->level, 412);
+    EXPECT_TRUE(Data::user->sound);
     std::vector<std::string> names = FilesIn(saveFile().parent_path());
     ASSERT_EQ(names.size(), 2u);
     std::string copy = names[0] == "user_data.txt" ? names[1] : names[0];
@@ -146,7 +159,7 @@ TEST_F(RecordsTest, ADamagedFileIsKeptBesideItAsADatedCopyBeforeItIsReplaced) {
     EXPECT_TRUE(log.Contains(copy)) << "the one error names the copy";
 
     Data::user->FailLevel();
-    EXPECT_EQ(dir.Read(kSavePath), kDefaultFile);
+    EXPECT_EQ(UserData::Load().level, 412);
     EXPECT_EQ(dir.Read("GitIgnore/SaveData/" + copy), damaged) << "the next save leaves the copy alone";
 }
 

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include "engine/physics/ConfigurableJoint.h"
@@ -89,6 +91,53 @@ TEST_F(LevelEventTest, TornadoTurnsTheCameraToTheHipsOnceItsJointIsGone) {
     ASSERT_EQ(group->members.size(), 1u);
     EXPECT_EQ(group->members[0].target.get(), &doll->hips->transform());
     EXPECT_GT(doll->joints[0]->rigidbody->velocity().y, 0);
+}
+
+TEST_F(LevelEventTest, TornadoKeepsItsFunnelTopInThePictureBesideTheHips) {
+    ActiveRagdoll* doll = AddRagdoll("Doll", {0, 1, 0});
+    engine::GameObject& anchor = scene.CreateGameObject("Anchor", &level->transform());
+    engine::GameObject& top = scene.CreateGameObject("FunnelTop", &level->transform());
+    auto* tornado = AddGimmick<LevelEventTornado>("Tornado");
+    tornado->joint = anchor.AddComponent<engine::ConfigurableJoint>();
+    tornado->keepInView = &top.transform();
+    tornado->followRadius = 2.5f;
+    auto* group = levelCamera->GetComponentInChildren<engine::TargetGroup>();
+    levelCamera->cameraTarget = group;
+    StartLevel();
+    engine::Object::Destroy(tornado->joint.get());
+    Frame();
+    Frame();
+    ASSERT_EQ(group->members.size(), 2u);
+    EXPECT_EQ(group->members[0].target.get(), &doll->hips->transform());
+    EXPECT_EQ(group->members[1].target.get(), &top.transform());
+    EXPECT_FLOAT_EQ(group->members[1].radius, 2.5f);
+}
+
+TEST_F(LevelEventTest, TornadoWithARiseSpeedHoldsHimAboveTheReleaseHeightThenDropsHimNearItsAxis) {
+    engine::Physics::gravity = {0, -9.81f, 0};
+    ActiveRagdoll* doll = AddRagdoll("Doll", {2, 1, 0});
+    auto* tornado = AddGimmick<LevelEventTornado>("Tornado");
+    tornado->riseSpeed = 6;
+    tornado->releaseHeight = 4;
+    tornado->holdTime = 0.5f;
+    tornado->pullDamping = 6;
+    StartLevel();
+    doll->hips->rigidbody->SetVelocity({0, 15, 0});  // flung up by the finger
+    float highest = 0;
+    int frames = 0;
+    while (tornado->coStartLevel && frames < 600) {
+        Frame();
+        ++frames;
+        highest = std::max(highest, doll->hips->transform().position().y);
+    }
+    ASSERT_FALSE(tornado->coStartLevel) << "never let go";
+    EXPECT_TRUE(doll->breakCollision);
+    EXPECT_LT(highest, 9.0f);  // caught by the downdraft instead of flying on (15 m/s alone: 11 m higher)
+    const engine::Vector3 at = doll->hips->transform().position();
+    EXPECT_NEAR(at.y, 4.5f, 1.0f);  // held just above the release height...
+    EXPECT_GT(float(frames) * kStep, 0.5f);  // ...for the hold time
+    EXPECT_NEAR(at.x, 3, 0.5f);  // over the funnel's axis, so that he lands by it
+    EXPECT_LT(std::abs(doll->hips->rigidbody->velocity().x), 1.0f);
 }
 
 TEST_F(LevelEventTest, SlopeSpeedIsSetAgainEveryFrame) {

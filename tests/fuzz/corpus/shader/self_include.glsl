@@ -1,0 +1,2 @@
+#include "Fuzz.glsl"
+void main() {}
