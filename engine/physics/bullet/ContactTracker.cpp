@@ -21,15 +21,10 @@ void ContactTracker::Clear() {
     _previousPoints.clear();
 }
 
-void ContactTracker::Gather(PhysicsWorld::Impl& impl) {
-    std::swap(_current, _previous);
-    std::swap(_points, _previousPoints);
-    _current.clear();
-    _points.clear();
-
+void ContactTracker::Collect(PhysicsWorld::Impl& impl, int first, int end, std::vector<Pair>& pairs,
+                             std::vector<ContactPoint>& points) {
     const float offset = Physics::defaultContactOffset;
-    const int manifoldCount = impl.dispatcher.getNumManifolds();
-    for (int i = 0; i < manifoldCount; ++i) {
+    for (int i = first; i < end; ++i) {
         btPersistentManifold* m = impl.dispatcher.getManifoldByIndexInternal(i);
         const int count = m->getNumContacts();
         if (count == 0) continue;
@@ -63,12 +58,12 @@ void ContactTracker::Gather(PhysicsWorld::Impl& impl) {
                 pair.b = b->collider;
                 pair.idA = a->id;
                 pair.idB = b->id;
-                pair.firstPoint = uint32_t(_points.size());
+                pair.firstPoint = uint32_t(points.size());
                 pair.velocityA = a->body ? FromBt(a->body->preSolveVelocity) : Vector3{};
                 pair.velocityB = b->body ? FromBt(b->body->preSolveVelocity) : Vector3{};
-                _current.push_back(pair);
+                pairs.push_back(pair);
             }
-            Pair& pair = _current.back();
+            Pair& pair = pairs.back();
             if (trigger) continue;
             // Bullet's normal points from body 1 to body 0; ours from the pair's second collider to its first.
             Vector3 normal = FromBt(point.m_normalWorldOnB);
@@ -81,8 +76,40 @@ void ContactTracker::Gather(PhysicsWorld::Impl& impl) {
             cp.thisCollider = pair.a;
             cp.otherCollider = pair.b;
             pair.impulseOnA += normal * cp.impulse;
-            _points.push_back(cp);
+            points.push_back(cp);
             ++pair.pointCount;
+        }
+    }
+}
+
+void ContactTracker::Gather(PhysicsWorld::Impl& impl) {
+    std::swap(_current, _previous);
+    std::swap(_points, _previousPoints);
+    _current.clear();
+    _points.clear();
+
+    // Each manifold's pairs on any thread; joined in the manifolds' order, as one pass reads them.
+    const int manifoldCount = impl.dispatcher.getNumManifolds();
+    WorkerPool* pool = manifoldCount >= 2 * kChunk ? impl.Workers() : nullptr;
+    if (!pool) {
+        Collect(impl, 0, manifoldCount, _current, _points);
+    } else {
+        const int chunks = (manifoldCount + kChunk - 1) / kChunk;
+        if (int(_chunks.size()) < chunks) _chunks.resize(size_t(chunks));
+        pool->Run(chunks, [&](int c, int) {
+            Chunk& chunk = _chunks[size_t(c)];
+            chunk.pairs.clear();
+            chunk.points.clear();
+            Collect(impl, c * kChunk, std::min(manifoldCount, (c + 1) * kChunk), chunk.pairs, chunk.points);
+        });
+        for (int c = 0; c < chunks; ++c) {
+            const Chunk& chunk = _chunks[size_t(c)];
+            const uint32_t base = uint32_t(_points.size());
+            for (Pair pair : chunk.pairs) {
+                pair.firstPoint += base;
+                _current.push_back(pair);
+            }
+            _points.insert(_points.end(), chunk.points.begin(), chunk.points.end());
         }
     }
 

@@ -40,13 +40,21 @@ WorkerPool* PhysicsWorld::Impl::Workers() {
 }
 
 void PhysicsWorld::Impl::SolveGroups(SolverGroups& groups, const btContactSolverInfo& info) {
-    // The velocities contact callbacks report, from before the solver changes them.
-    for (btPersistentManifold* m : groups.allManifolds())
-        for (const btCollisionObject* object : {m->getBody0(), m->getBody1()})
-            if (ObjectRecord* o = RecordOf(object); o && o->body) o->body->preSolveVelocity = o->body->body->getLinearVelocity();
-
+    // The velocities contact callbacks report, from before the solver changes them: taken as each
+    // group is solved, while its bodies are at hand, as no other group moves them. A kinematic
+    // body may sit in several groups, each writing its velocity back, so for those groups the
+    // velocities are taken before any group is solved.
+    auto notePreSolve = [&](const SolverGroups::Group& g) {
+        btPersistentManifold** manifolds = groups.manifolds(g);
+        for (int i = 0; i < g.manifoldCount; ++i)
+            for (const btCollisionObject* object : {manifolds[i]->getBody0(), manifolds[i]->getBody1()})
+                if (ObjectRecord* o = RecordOf(object); o && o->body) o->body->preSolveVelocity = o->body->body->getLinearVelocity();
+    };
     const std::vector<SolverGroups::Group>& list = groups.groups();
+    for (const SolverGroups::Group& g : list)
+        if (g.sharesKinematic) notePreSolve(g);
     auto solve = [&](const SolverGroups::Group& g, int worker) {
+        if (!g.sharesKinematic) notePreSolve(g);
         SolverOf(worker).solveGroup(groups.bodies(g), g.bodyCount, groups.manifolds(g), g.manifoldCount, groups.constraints(g),
                                     g.constraintCount, info, nullptr, &dispatcher);
     };

@@ -121,9 +121,18 @@ template <int S, int P>
 void AddGram(const float* __restrict g, float sign, float* __restrict parent, int s = S, int p = P) {
     const int n = S ? S : s, m = P ? P : p;
     if constexpr (P == 6) {
+        // Only the lower triangle: the factorisation and the solves read nothing above the
+        // diagonal. Rows 0-3 end within their first four elements, row 4 within five.
         for (int q = 0; q < n; ++q) {
             const Six gq = Six::Load(g + q * 6);
-            for (int i = 0; i < 6; ++i) {
+            for (int i = 0; i < 4; ++i) {
+                float* row = parent + i * 6;
+                Lanes4 head;
+                std::memcpy(&head, row, sizeof head);
+                head += (sign * g[q * 6 + i]) * gq.head;
+                std::memcpy(row, &head, sizeof head);
+            }
+            for (int i = 4; i < 6; ++i) {
                 Six row = Six::Load(parent + i * 6);
                 row.AddScaled(sign * g[q * 6 + i], gq);
                 row.Store(parent + i * 6);
@@ -144,6 +153,18 @@ void AddGram(const float* __restrict g, float sign, float* __restrict parent, in
 template <int S, int P>
 void AddTransposedTimes(const float* __restrict g, const float* __restrict z, float sign, float* __restrict out, int s = S, int p = P) {
     const int n = S ? S : s, m = P ? P : p;
+    if (P == 6 && n > 0) {
+        // The six sums side by side, each over q in the same order as one at a time.
+        Six v = Six::Load(g);
+        v.head = Lanes4{} + v.head * z[0];
+        v.e4 = 0 + v.e4 * z[0];
+        v.e5 = 0 + v.e5 * z[0];
+        for (int q = 1; q < n; ++q) v.AddScaled(z[q], Six::Load(g + q * 6));
+        Six o = Six::Load(out);
+        o.AddScaled(sign, v);
+        o.Store(out);
+        return;
+    }
     for (int i = 0; i < m; ++i) {
         float v = 0;
         for (int q = 0; q < n; ++q) v += g[q * m + i] * z[q];

@@ -195,18 +195,21 @@ void DynamicsWorld::createPredictiveContacts(btScalar) {
 }
 
 void DynamicsWorld::integrateTransforms(btScalar timeStep) {
-    _impl.ClampAngularVelocities();
     // A continuous-collision sweep reads other bodies' poses, so with one the bodies move in order.
     // A body sweeps only when this step carries it farther than its threshold, as Bullet decides
-    // (with a hair to spare, so that rounding cannot let a sweep run on a worker).
+    // (with a hair to spare, so that rounding cannot let a sweep run on a worker). One pass caps
+    // the spins and looks for a sweep, while each body is at hand.
     bool sweeps = false;
-    if (getDispatchInfo().m_useContinuous)
-        for (int i = 0; i < m_nonStaticRigidBodies.size() && !sweeps; ++i) {
-            const btRigidBody* body = m_nonStaticRigidBodies[i];
-            const btScalar threshold = body->getCcdSquareMotionThreshold();
-            sweeps = threshold != 0 && !body->isStaticOrKinematicObject() &&
-                     body->getLinearVelocity().length2() * timeStep * timeStep * btScalar(1.01) > threshold;
-        }
+    const bool continuous = getDispatchInfo().m_useContinuous;
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (ObjectRecord* o = PhysicsWorld::Impl::RecordOf(body); o && o->body && o->body->body.get() == body)
+            PhysicsWorld::Impl::ClampAngularVelocity(*o->body);
+        if (!continuous || sweeps) continue;
+        const btScalar threshold = body->getCcdSquareMotionThreshold();
+        sweeps = threshold != 0 && !body->isStaticOrKinematicObject() &&
+                 body->getLinearVelocity().length2() * timeStep * timeStep * btScalar(1.01) > threshold;
+    }
     if (sweeps || m_applySpeculativeContactRestitution || m_nonStaticRigidBodies.size() == 0) {
         _impl.sweeping = true;
         btDiscreteDynamicsWorld::integrateTransforms(timeStep);

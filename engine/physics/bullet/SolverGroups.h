@@ -35,8 +35,6 @@ public:
     btTypedConstraint** constraints(const Group& g) { return g.constraintCount ? &_constraints[size_t(g.firstConstraint)] : nullptr; }
     /// Bodies in this step's groups.
     int bodyTotal() const { return int(_bodies.size()); }
-    /// Every manifold of this step's groups.
-    const std::vector<btPersistentManifold*>& allManifolds() const { return _manifolds; }
 
     /// The island a joint is solved with: its first body's, or the second's when the first is
     /// static or kinematic (the order Bullet sorts joints by).

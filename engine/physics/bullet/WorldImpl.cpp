@@ -87,7 +87,6 @@ void PhysicsWorld::Impl::RemoveBody(BodyRecord* b) {
     b->rb->_pendingVelocity = FromBt(b->body->getLinearVelocity());
     b->rb->_pendingAngularVelocity = FromBt(b->body->getAngularVelocity());
     writeOrderDirty = true;
-    std::erase_if(movingBodies, [b](const MovingBody& m) { return m.body == b->body.get(); });
     std::erase_if(bodies, [b](const auto& owned) { return owned.get() == b; });
     for (auto& c : colliders) c->needsAttach = true;
     structureDirty = true;

@@ -68,12 +68,15 @@ public:
         : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), _impl(impl) {}
 
 protected:
+    void saveKinematicState(btScalar timeStep) override;
+    void updateActivationState(btScalar timeStep) override;
     void predictUnconstraintMotion(btScalar timeStep) override;
     void integrateTransforms(btScalar timeStep) override;
     void createPredictiveContacts(btScalar timeStep) override;
     void solveConstraints(btContactSolverInfo& info) override;
 
 public:
+    void applyGravity() override;
     void updateAabbs() override;
 
 private:
@@ -112,6 +115,15 @@ private:
         return x.trigger < y.trigger;
     }
     void Send(const Pair& pair, const std::vector<ContactPoint>& points, int phase);
+    /// The touching pairs of manifolds [first, end), appended with their points.
+    static void Collect(PhysicsWorld::Impl& impl, int first, int end, std::vector<Pair>& pairs, std::vector<ContactPoint>& points);
+
+    static constexpr int kChunk = 64;  ///< manifolds per task
+    struct Chunk {
+        std::vector<Pair> pairs;
+        std::vector<ContactPoint> points;
+    };
+    std::vector<Chunk> _chunks;
 
     std::vector<Pair> _current, _previous;
     std::vector<ContactPoint> _points, _previousPoints;
@@ -155,13 +167,6 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<WorkerPool> workers;
     std::vector<std::unique_ptr<JointSolver>> workerSolvers;
     std::vector<const SolverGroups::Group*> parallelGroups;
-    /// This step's dynamic bodies in the world, in registration order, with what the step's own
-    /// passes read of them: a flat list, so that those passes touch no records or components.
-    struct MovingBody {
-        btRigidBody* body;
-        float maxAngularVelocity;
-    };
-    std::vector<MovingBody> movingBodies;
     std::vector<JointRecord*> liveJoints;      ///< this step's joints with a constraint
     std::vector<unsigned char> jointChanged;   ///< per live joint: its settings changed
     std::vector<JointRecord*> solvedJoints, projectedJoints;
@@ -233,7 +238,8 @@ struct PhysicsWorld::Impl {
     void SortWriteOrder();
     /// Writes the poses of writeOrder[first, end) to their transforms and notes the versions seen.
     void WriteBodies(int first, int end);
-    void ClampAngularVelocities();
+    /// Caps a body's spin at its maximum angular velocity (before its pose is integrated).
+    static void ClampAngularVelocity(BodyRecord& b);
     /// Solves this step's groups, over the workers when Physics::solverThreads asks for more than one.
     void SolveGroups(SolverGroups& groups, const btContactSolverInfo& info);
     JointSolver& SolverOf(int worker) { return worker == 0 ? solver : *workerSolvers[size_t(worker) - 1]; }

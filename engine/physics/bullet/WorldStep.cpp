@@ -17,15 +17,13 @@
 
 namespace engine {
 
-void PhysicsWorld::Impl::ClampAngularVelocities() {
-    for (const MovingBody& b : movingBodies) {
-        btRigidBody& body = *b.body;
-        if (!body.isActive()) continue;
-        btScalar limit = b.maxAngularVelocity;
-        const btVector3& w = body.getAngularVelocity();
-        btScalar speed2 = w.length2();
-        if (speed2 > limit * limit && speed2 > 0) body.setAngularVelocity(w * (limit / std::sqrt(speed2)));
-    }
+void PhysicsWorld::Impl::ClampAngularVelocity(BodyRecord& b) {
+    btRigidBody& body = *b.body;
+    if (!b.object.inWorld || b.kinematic() || !body.isActive()) return;
+    btScalar limit = b.applied.maxAngularVelocity;
+    const btVector3& w = body.getAngularVelocity();
+    btScalar speed2 = w.length2();
+    if (speed2 > limit * limit && speed2 > 0) body.setAngularVelocity(w * (limit / std::sqrt(speed2)));
 }
 
 float PhysicsWorld::Impl::BreakValue(const JointRecord& j) const {

@@ -64,7 +64,6 @@ void PhysicsWorld::Impl::Sync(float dt) {
     }
 
     // 3. Bodies: settings, shapes, placement, scripted moves.
-    movingBodies.clear();
     for (auto& owned : bodies) {
         BodyRecord& b = *owned;
         Transform& t = *b.transform;
@@ -103,7 +102,6 @@ void PhysicsWorld::Impl::Sync(float dt) {
             b.hasMovePosition = b.hasMoveRotation = false;
         }
         PlaceTriggers(b);
-        if (b.object.inWorld && !b.kinematic()) movingBodies.push_back({b.body.get(), b.applied.maxAngularVelocity});
     }
 }
 
