@@ -5,6 +5,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/bullet/JointConstraint.h"
 #include "engine/physics/bullet/LayerMatrix.h"
+#include "engine/physics/bullet/ContinuousSweep.h"
 #include "engine/physics/bullet/WorldImpl.h"
 
 namespace engine {
@@ -212,7 +213,10 @@ void DynamicsWorld::integrateTransforms(btScalar timeStep) {
     }
     if (sweeps || m_applySpeculativeContactRestitution || m_nonStaticRigidBodies.size() == 0) {
         _impl.sweeping = true;
-        btDiscreteDynamicsWorld::integrateTransforms(timeStep);
+        if (sweeps && !m_applySpeculativeContactRestitution)
+            for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) IntegrateSwept(*this, *m_nonStaticRigidBodies[i], timeStep);
+        else
+            btDiscreteDynamicsWorld::integrateTransforms(timeStep);
         _impl.sweeping = false;
         return;
     }
