@@ -61,7 +61,10 @@ int SweepStaleTemporaries(const std::filesystem::path& dir) {
     return removed;
 }
 
-std::filesystem::path KeepDamagedCopy(const std::filesystem::path& original, std::string_view content, std::string* error) {
+namespace {
+
+// "<original>.damaged-YYYYMMDD-HHMMSS", with "-2", "-3" ... when that name is taken.
+std::filesystem::path DamagedName(const std::filesystem::path& original) {
     std::time_t now = std::time(nullptr);
     std::tm tm{};
     gmtime_r(&now, &tm);
@@ -69,16 +72,32 @@ std::filesystem::path KeepDamagedCopy(const std::filesystem::path& original, std
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
     std::filesystem::path copy = original;
     copy += std::string(".damaged-") + stamp;
-    std::error_code made;
-    std::filesystem::create_directories(original.parent_path(), made);
     // Two damaged records within one second each keep their own copy.
     std::error_code ec;
     for (int n = 2; std::filesystem::exists(copy, ec); ++n) {
         copy = original;
         copy += std::string(".damaged-") + stamp + "-" + std::to_string(n);
     }
+    return copy;
+}
+
+} // namespace
+
+std::filesystem::path KeepDamagedCopy(const std::filesystem::path& original, std::string_view content, std::string* error) {
+    std::error_code made;
+    std::filesystem::create_directories(original.parent_path(), made);
+    std::filesystem::path copy = DamagedName(original);
     if (!WriteFileAtomically(copy, content, error)) return {};
     return copy;
+}
+
+std::filesystem::path MoveDamagedAside(const std::filesystem::path& original, std::string* error) {
+    std::filesystem::path aside = DamagedName(original);
+    if (::rename(original.c_str(), aside.c_str()) != 0) {
+        if (error) *error = Describe("cannot move aside", original, errno);
+        return {};
+    }
+    return aside;
 }
 
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view content, std::string* error) {

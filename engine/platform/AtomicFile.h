@@ -24,4 +24,8 @@ int SweepStaleTemporaries(const std::filesystem::path& dir);
 std::filesystem::path KeepDamagedCopy(const std::filesystem::path& original, std::string_view content,
                                       std::string* error = nullptr);
 
+/// Renames `original` itself to the damaged copy's name (for a file too large to copy or read).
+/// Returns the new path, or empty (with `error` set) when it cannot be moved.
+std::filesystem::path MoveDamagedAside(const std::filesystem::path& original, std::string* error = nullptr);
+
 } // namespace engine

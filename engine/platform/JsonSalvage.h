@@ -23,6 +23,10 @@ struct SalvagedObject {
     bool wasObject = false;
 };
 
+/// The deepest nesting SalvageJsonObject reads: records are flat, and deeper values would only
+/// cost stack when copied or written.
+inline constexpr std::size_t kMaxSalvageDepth = 64;
+
 namespace json_salvage_detail {
 
 // Builds values as the parser reports them; a value enters its parent only once it is whole, so
@@ -68,6 +72,10 @@ struct Builder {
         return true;
     }
     bool Open(JsonT container) {
+        if (open.size() >= kMaxSalvageDepth) {
+            fault = "values nested deeper than " + std::to_string(kMaxSalvageDepth) + " levels";
+            return false;
+        }
         open.push_back(std::move(container));
         keys.emplace_back();
         return true;
@@ -136,7 +144,8 @@ inline bool Delimited(std::string_view text, std::size_t end) {
 
 /// Reads `text` as one JSON object, keeping what it can when the text is damaged: the members
 /// completed before the first fault (a number the fault cut off is left out, since its last digits
-/// may be missing). Members after the fault are lost; nothing is guessed.
+/// may be missing). Members after the fault are lost; nothing is guessed. Nesting deeper than
+/// kMaxSalvageDepth is a fault too.
 template <class JsonT>
 SalvagedObject<JsonT> SalvageJsonObject(std::string_view text) {
     json_salvage_detail::Builder<JsonT> builder;

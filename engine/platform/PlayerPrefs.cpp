@@ -20,6 +20,9 @@ namespace {
 
 using Json = nlohmann::json;
 
+// Far above what the game and the kit store (a few kB).
+constexpr uintmax_t kMaxFileBytes = 4 << 20;
+
 struct Store {
     Json values = Json::object();
     std::filesystem::path path;
@@ -38,6 +41,15 @@ void ReadFile(Store& store) {
     SweepStaleTemporaries(store.path.parent_path());
     std::error_code ec;
     if (!std::filesystem::exists(store.path, ec)) return;
+    if (const uintmax_t bytes = std::filesystem::file_size(store.path, ec); !ec && bytes > kMaxFileBytes) {
+        // Not a file of ours: reading it would cost the memory, replacing it would lose it.
+        std::string error;
+        std::filesystem::path aside = MoveDamagedAside(store.path, &error);
+        Log::Error("[PlayerPrefs] The preference file \"" + store.path.string() + "\" is " + std::to_string(bytes) +
+                   " bytes, more than a preference file may be; starting with no preferences" +
+                   (aside.empty() ? " (it could not be moved aside: " + error + ")." : "; it is moved aside as " + aside.string() + "."));
+        return;
+    }
     std::ifstream in(store.path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();

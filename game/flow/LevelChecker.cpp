@@ -1,6 +1,7 @@
 #include "game/flow/LevelChecker.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -9,12 +10,14 @@
 #include <typeindex>
 
 #include "engine/app/Application.h"
+#include "engine/core/FloatText.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/reflect/Template.h"
@@ -200,6 +203,22 @@ struct LevelRules {
         CheckHazards();
         CheckView(ragdolls);
         CheckSounds();
+        CheckBodiesStayInTheWorld();
+    }
+
+    // A number the template checks let through but the simulation cannot take shows as a body
+    // that is no longer anywhere (NaN) or flung far out of the level within the first second.
+    void CheckBodiesStayInTheWorld() {
+        constexpr float kFar = 1e4f;
+        ForEachObject(level.transform(), [&](engine::Transform& t) {
+            if (!t.gameObject().GetComponent<engine::Rigidbody>()) return;
+            const engine::Vector3 p = t.position();
+            if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+                Add(&t, "physics", "the body's position is not a number after the first frames: a value of the level breaks the simulation");
+            else if (std::fabs(p.x) > kFar || std::fabs(p.y) > kFar || std::fabs(p.z) > kFar)
+                Add(&t, "physics", "the body was flung " + engine::FormatFloat(std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)})) +
+                                       " m away within the first frames");
+        });
     }
 
     // Every sound a component names ("seName") has its clips, each variant of it, under Sounds/.

@@ -12,7 +12,7 @@ public:
     struct Problem {
         std::string level;   ///< "Levels/Level_001"
         std::string object;  ///< child path from the level root; empty for the level itself
-        std::string rule;    ///< load, table, structure, solution, deadly-touch, end, hazard, view, sound, run
+        std::string rule;    ///< load, table, structure, solution, deadly-touch, end, hazard, view, sound, physics, run
         std::string text;
         /// "Levels/Level_001: SetBreak: [hazard] ..." — one line.
         std::string ToString() const;

@@ -55,6 +55,14 @@ std::optional<std::string> SaveDataUtil::Load(std::string_view path) {
         engine::Log::Error("次のファイルが存在しません: " + file.string());
         return std::nullopt;
     }
+    if (const uintmax_t bytes = fs::file_size(file, ec); !ec && bytes > kMaxBytes) {
+        // Not a file of ours: reading it would cost the memory, replacing it would lose it.
+        std::string error;
+        fs::path aside = engine::MoveDamagedAside(file, &error);
+        LogReadError(path, ("the file is " + std::to_string(bytes) + " bytes, more than the " + std::to_string(kMaxBytes) +
+                            " a save file may be; " + (aside.empty() ? "it could not be moved aside: " + error : "it is moved aside as " + aside.string())));
+        return std::nullopt;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         LogReadError(path, "the file cannot be opened");
@@ -72,7 +80,7 @@ void SaveDataUtil::Delete(std::string_view path) {
     if (fs::is_regular_file(file, ec)) fs::remove(file, ec);
 }
 
-void SaveDataUtil::LogReadError(std::string_view path, const char* problem) {
+void SaveDataUtil::LogReadError(std::string_view path, const std::string& problem) {
     engine::Log::Error("[SaveDataUtil.Load] " + FullPath(path).string() + ": " + problem);
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <optional>
@@ -28,7 +29,10 @@ public:
     /// crash mid-write leaves the old file or the new one, never a cut-off mix.
     /// Throws std::runtime_error, naming the file, when it cannot be written.
     static void Save(std::string_view path, std::string_view text);
-    /// The whole text of the file at `path`; nullopt, with an error log, when there is none.
+    /// The largest file Load reads.
+    static constexpr uintmax_t kMaxBytes = 4 << 20;
+    /// The whole text of the file at `path`; nullopt, with an error log, when there is none, or
+    /// when it is larger than kMaxBytes (it is then moved aside under a damaged copy's name).
     static std::optional<std::string> Load(std::string_view path);
     /// Saves the compact JSON form of a record (nlohmann to_json on ordered_json, so the members
     /// keep the order the record writes them in).
@@ -54,7 +58,7 @@ public:
 
 private:
     static std::filesystem::path FullPath(std::string_view path);
-    static void LogReadError(std::string_view path, const char* problem);
+    static void LogReadError(std::string_view path, const std::string& problem);
     /// Logs why the file at `path` cannot be read and keeps `text`, its content, as a damaged copy.
     static void KeepDamaged(std::string_view path, std::string_view text, const std::string& problem);
     /// "<problems>; kept <members> from it" (or "; nothing of it could be kept").

@@ -5,7 +5,7 @@
 #include "gimmicks/movers/MoverTweens.h"
 
 REFLECT_COMPONENT(SimpleMove) {
-    type.Base<TweenBase>().Field("isUseDefaultValue", &SimpleMove::isUseDefaultValue).Field("targetVector", &SimpleMove::targetVector);
+    type.Base<TweenBase>().Field("isUseDefaultValue", &SimpleMove::isUseDefaultValue).Field("targetVector", &SimpleMove::targetVector).Range(-1e5, 1e5);
 }
 
 void SimpleMove::StartTween() {

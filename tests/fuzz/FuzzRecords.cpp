@@ -38,6 +38,12 @@ FUZZ_TARGET(save_file) {
     WriteBytes(file, data, size);
     UserData user = UserData::Load();
     if (user.level < 1) __builtin_trap();  // a level of 0 or less must read as 1
+    // What was read, damaged file or not, survives the next save.
+    user.Save();
+    UserData again = UserData::Load();
+    if (again.level != user.level || again.sound != user.sound || again.vibration != user.vibration ||
+        again.nextLevelUiTest != user.nextLevelUiTest)
+        __builtin_trap();
     DropDamagedCopies(file.parent_path());
     return 0;
 }

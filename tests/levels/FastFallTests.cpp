@@ -68,4 +68,37 @@ TEST_F(FastFallTest, ABodyDraggedDownFromTheTornadoStaysOnTheGround) {
     EXPECT_LT(deepest, 0.2f) << deepestPart << " went into the ground";
 }
 
+// Level_204 without its bridge and with the bot's own plan (a hand dragged at the spikes): from its
+// second play on the arm hooks over the left post while the finger pulls the hand on at more
+// than 1000 N. The forearm, pressed on the post, was stopped short by its sweep every step and
+// the hand and upper arm went on; the joints tore it back and the ragdoll blew apart at
+// hundreds of m/s. Forty seconds of the bot at it (plays and retries) must keep every part at
+// the speed of a thrown body.
+TEST_F(FastFallTest, AnArmHookedOverAPostUnderTheFingerStaysInOnePiece) {
+    assets.Write("LevelTables/LevelList_default.txt", "Level_Hooked\n");
+    ASSERT_TRUE(Start("Levels/Level_Hooked"));
+    auto level = nlohmann::json::parse(engine::Resources::LoadText("Levels/Level_204.json").value_or(""), nullptr, false);
+    ASSERT_TRUE(level.is_object());
+    level["name"] = "Level_Hooked";
+    auto& children = level["children"];
+    children.erase(std::remove_if(children.begin(), children.end(), [](const nlohmann::json& c) {
+                       const std::string name = c.value("name", "");
+                       return name == "Bridge" || c.dump().find("AutoPlayGoal") != std::string::npos;
+                   }),
+                   children.end());
+    assets.Write("Levels/Level_Hooked.json", level.dump());
+    app->scene().CreateGameObject("AutoPlayer").AddComponent<AutoPlayer>();
+    ASSERT_TRUE(RunToLevel());
+    float fastest = 0;
+    RunUntil([&] {
+        if (!Data::level || !Data::level->player) return false;
+        for (auto& ragdoll : Data::level->player->ragdolls)
+            if (ragdoll)
+                for (auto& part : ragdoll->joints)
+                    if (part && part->rigidbody) fastest = std::max(fastest, part->rigidbody->velocity().magnitude());
+        return false;
+    }, 60 * 40);
+    EXPECT_LT(fastest, 120) << "a part of the ragdoll was flung at " << fastest << " m/s";
+}
+
 } // namespace

@@ -74,6 +74,11 @@ TEST_F(LevelCheckerTest, EachBrokenRuleIsOneLineNamingTheLevelTheObjectAndTheRul
         {"a hazard whose base collides away from where it shows",
          SpikeLevel(R"("position": [1.6, 0.15, 0], "overrides": [{ "component": "BoxCollider", "center": [0, -0.5, 0], "size": [1.6, 0.3, 1.2] }])"), true,
          "Levels/Level_T: SetBreak/Base: [hazard] this part of a hazard is seen but has no collider"},
+        {"a body flung out of the level within its first frames",
+         SpikeLevel(R"("position": [1.6, 0.15, 0] }, { "name": "Rocket", "position": [0, 3, 0], "components": [
+             { "type": "Rigidbody", "mass": 0.001, "useGravity": false }, { "type": "SphereCollider", "radius": 0.1 },
+             { "type": "ConstantForce", "force": [1e9, 0, 0] }])"), true,
+         "Levels/Level_T: Rocket: [physics] the body was flung"},
         {"no way to end", R"({ "name": "Level_T", "components": [{ "type": "Level" }], "children": [
             { "name": "LevelCamera", "template": "Levels/Parts/LevelCamera" },
             { "template": "Levels/Parts/Player", "position": [-1.2, 0, 0] }, { "template": "Levels/Parts/Stage" } ] })", true,

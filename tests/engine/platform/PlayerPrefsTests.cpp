@@ -100,6 +100,7 @@ TEST_F(PlayerPrefsTest, ADamagedFileKeepsTheEntriesReadBeforeTheFault) {
         {R"({"a": "x", "b": 25)", {"a"}},  // the cut may have taken digits of b
         {std::string(R"({"a": "x", "b": 2.5,)") + std::string(40, '\0'), {"a", "b"}},
         {R"({"a": "x"} trailing)", {"a"}},
+        {R"({"a": "x", "b": 2, "c": )" + std::string(100000, '['), {"a", "b"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -115,6 +115,8 @@ TEST_F(RecordsTest, StoredFilesAreReadOrRejected) {
         {R"({"sound":false,"level":12})" "garbage", 12, false, 1},
         {R"({"level":9,"levelList":"LevelList_)", 9, true, 1},
         {R"({"level":9,"levelList":{"nested":[1,2)", 9, true, 1},
+        // Nesting deep enough to overflow the stack when copied (found by hand beside the fuzzer).
+        {R"({"level":5,"sound":false,"x":)" + std::string(200000, '[') + std::string(200000, ']') + "}", 5, false, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -161,6 +163,19 @@ TEST_F(RecordsTest, ADamagedFileIsKeptBesideItAsADatedCopyBeforeItIsReplaced) {
     Data::user->FailLevel();
     EXPECT_EQ(UserData::Load().level, 412);
     EXPECT_EQ(dir.Read("GitIgnore/SaveData/" + copy), damaged) << "the next save leaves the copy alone";
+}
+
+TEST_F(RecordsTest, AFileTooLargeForASaveIsMovedAsideUnread) {
+    const std::string huge = "{\"level\":30,\"levelList\":\"" + std::string(SaveDataUtil::kMaxBytes, 'x') + "\"}";
+    WriteSave(huge);
+    Data::Initialize();
+    EXPECT_EQ(Data::user->level, 1);
+    EXPECT_EQ(log.Count(Log::Level::Error), 1);
+    EXPECT_TRUE(log.Contains("moved aside as")) << log.messages()[0].text;
+    std::vector<std::string> names = FilesIn(saveFile().parent_path());
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_TRUE(names[0].starts_with("user_data.txt.damaged-20")) << names[0];
+    EXPECT_EQ(fs::file_size(saveFile().parent_path() / names[0]), huge.size()) << "moved whole, not copied or cut";
 }
 
 TEST_F(RecordsTest, TheLevelCounterStopsAtTheLargestLevelInsteadOfWrapping) {
