@@ -244,15 +244,19 @@ BENCHMARK(BM_RawBulletRagdollStep)->Arg(1)->Arg(10)->Arg(50)->Arg(100)->Unit(ben
 // - ODE's figure does not always stay up (the `standing` counter; at one figure it has been seen
 //   to fall), so its step is not always solving a standing figure.
 //
-// Where the difference in cost lies (instructions per figure and step, counted with callgrind on
-// one figure, which load on a shared machine does not disturb): ours ~283k, raw Bullet ~265k,
-// ODE ~158k. Of ours: the joint tree's exact solve of the joint rows 28% (ODE and raw Bullet have
-// nothing like it: their iterations alone carry the joints), Bullet's 6 iterations 24%, turning the
-// joints into solver rows 15% (half of it our rows, half Bullet's set-up), collision 10% (Bullet's
-// capsule against box is a general GJK search; ODE has a dedicated capsule-box test), integration
-// 4%, the hand-over and write-back of our layer 6%. Closing the gap would take fewer or cheaper
-// rows in Bullet's solver or a cheaper exact start; with the same iterations and the same model
-// of the joints, ours stays above ODE.
+// Where the difference in cost lies (instructions per figure and step, counted with callgrind, which
+// load on a shared machine does not disturb; the same at 1, 10 and 100 figures): ours ~233k, raw
+// Bullet ~268k, ODE ~161k. Of ours: the joint tree's exact solve of the joint rows 28% (ODE and raw
+// Bullet have nothing like it: their iterations alone carry the joints), the 6 iterations 20% (our
+// own sweep, with Bullet's arithmetic), building the joint rows 15%, collision 12% (Bullet's capsule
+// against box is a general GJK search, ~18k of it; ODE has a dedicated capsule-box test), the
+// bodies' set-up and integration 9%, the hand-over and write-back of our layer ~9%. With the same
+// iterations and the same model of the joints, ours stays above ODE.
+// Per body, all three grow with the number of figures once the bodies no longer fit the core's
+// cache: the step walks every body and joint in several passes (hand-over, forces, prediction,
+// bounds, islands, set-up, integration, write-back), and from some hundreds of bodies on each pass
+// misses the cache for each body (~120 misses of a 1 MB cache per body and step at 100 figures,
+// none at 10). ODE makes fewer such passes over smaller bodies and grows least.
 
 #ifdef RAGDOLL_BENCH_HAS_ODE
 

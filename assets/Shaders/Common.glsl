@@ -56,3 +56,11 @@ void ObjectToWorld(out vec3 worldPosition, out vec3 worldNormal) {
 
 uniform vec3 uCameraPos;
 uniform vec4 uTime;
+
+// The material's main texture at uv. A draw whose material has none of its own (the white
+// default) gets UNTEXTURED: white without a look-up, which a software rasterizer pays per pixel.
+#ifdef UNTEXTURED
+#define MAIN_TEXTURE(uv) vec4(1.0)
+#else
+#define MAIN_TEXTURE(uv) texture(_MainTex, uv)
+#endif

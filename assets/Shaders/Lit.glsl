@@ -15,7 +15,7 @@ uniform vec4 _EmissionColor;
 out vec4 fragColor;
 
 void main() {
-    vec4 albedo = texture(_MainTex, vUV) * _Color;
+    vec4 albedo = MAIN_TEXTURE(vUV) * _Color;
     // Left unnormalized: between the vertices of these meshes it is a percent or two short,
     // which no one sees, and a software rasterizer saves a square root per pixel.
     vec3 n = gl_FrontFacing ? vNormal : -vNormal;

@@ -26,5 +26,5 @@ in vec4 vColor;
 in vec2 vUV;
 out vec4 fragColor;
 
-void main() { fragColor = vColor * texture(_MainTex, vUV); }
+void main() { fragColor = vColor * MAIN_TEXTURE(vUV); }
 #endif

@@ -21,7 +21,7 @@ uniform vec4 _DeadColor;
 out vec4 fragColor;
 
 void main() {
-    vec4 albedo = texture(_MainTex, vUV) * _Color;
+    vec4 albedo = MAIN_TEXTURE(vUV) * _Color;
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 color = Shade(albedo.rgb, n, vWorldPosition, _Glossiness) + SpotLighting(albedo.rgb, n, vWorldPosition, _Glossiness) +

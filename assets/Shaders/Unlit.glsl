@@ -21,5 +21,5 @@ uniform sampler2D _MainTex;
 in vec2 vUV;
 out vec4 fragColor;
 
-void main() { fragColor = texture(_MainTex, vUV) * _Color; }
+void main() { fragColor = MAIN_TEXTURE(vUV) * _Color; }
 #endif

@@ -24,5 +24,5 @@ in vec4 vColor;
 in vec2 vUV;
 out vec4 fragColor;
 
-void main() { fragColor = vColor * _Color * texture(_MainTex, vUV); }
+void main() { fragColor = vColor * _Color * MAIN_TEXTURE(vUV); }
 #endif

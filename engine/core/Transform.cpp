@@ -123,6 +123,7 @@ void Transform::MarkWorldDirty() {
     hasChanged = true;
     ++_version;
     _worldDirty = true;
+    _rotationDirty = true;
     OnTransformChanged();
     for (Transform* child : _children) child->MarkWorldDirty();
 }
@@ -130,14 +131,15 @@ void Transform::MarkWorldDirty() {
 void Transform::UpdateWorld() const {
     if (!_worldDirty) return;
     Matrix4x4 local = Matrix4x4::TRS(_localPosition, _localRotation, _localScale);
-    if (_parent) {
-        _localToWorld = _parent->localToWorldMatrix() * local;
-        _worldRotation = _parent->rotation() * _localRotation;
-    } else {
-        _localToWorld = local;
-        _worldRotation = _localRotation;
-    }
+    _localToWorld = _parent ? _parent->localToWorldMatrix() * local : local;
     _worldDirty = false;
+}
+
+void Transform::UpdateWorldRotation() const {
+    // Apart from the matrix: placing a child reads its parent's rotation alone, and a body
+    // hierarchy written back after a physics step needs no matrix until someone reads a position.
+    _worldRotation = _parent ? _parent->rotation() * _localRotation : _localRotation;
+    _rotationDirty = false;
 }
 
 const Matrix4x4& Transform::localToWorldMatrix() const {
@@ -153,7 +155,7 @@ Vector3 Transform::position() const {
 }
 
 Quaternion Transform::rotation() const {
-    UpdateWorld();
+    if (_rotationDirty) UpdateWorldRotation();
     return _worldRotation;
 }
 
@@ -191,12 +193,25 @@ void Transform::SetRight(Vector3 right) { SetRotation(Quaternion::FromToRotation
 
 Vector3 Transform::TransformPoint(Vector3 point) const { return localToWorldMatrix().MultiplyPoint3x4(point); }
 
-Vector3 Transform::InverseTransformPoint(Vector3 point) const {
-    // Undo the chain step by step; cheaper and better conditioned than inverting the matrix.
-    Vector3 local = _parent ? _parent->InverseTransformPoint(point) : point;
-    local = Quaternion::Inverse(_localRotation) * (local - _localPosition);
+Vector3 Transform::UndoLocal(Vector3 point) const {
+    Vector3 local = Quaternion::Inverse(_localRotation) * (point - _localPosition);
     auto safeDiv = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
     return {safeDiv(local.x, _localScale.x), safeDiv(local.y, _localScale.y), safeDiv(local.z, _localScale.z)};
+}
+
+Vector3 Transform::InverseTransformPoint(Vector3 point) const {
+    // Undo the chain step by step from the root down; cheaper and better conditioned than
+    // inverting the matrix. A loop over the chain rather than a call per ancestor: a body deep
+    // in a ragdoll is placed through seven of them after every physics step.
+    constexpr int kChain = 32;
+    const Transform* chain[kChain];
+    int depth = 0;
+    for (const Transform* t = this; t; t = t->_parent) {
+        if (depth == kChain) return UndoLocal(_parent->InverseTransformPoint(point));  // deeper than any rig
+        chain[depth++] = t;
+    }
+    while (depth > 0) point = chain[--depth]->UndoLocal(point);
+    return point;
 }
 
 Vector3 Transform::InverseTransformDirection(Vector3 direction) const {

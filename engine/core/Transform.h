@@ -97,6 +97,9 @@ private:
     friend class Scene;
     void MarkWorldDirty();
     void UpdateWorld() const;
+    void UpdateWorldRotation() const;
+    /// A point in the parent's space taken into this transform's own.
+    Vector3 UndoLocal(Vector3 point) const;
     void RemoveChild(Transform* child);
 
     Transform* _parent = nullptr;
@@ -106,7 +109,8 @@ private:
     Vector3 _localScale{1, 1, 1};
 
     uint32_t _version = 0;
-    mutable bool _worldDirty = true;
+    mutable bool _worldDirty = true;     ///< _localToWorld is stale
+    mutable bool _rotationDirty = true;  ///< _worldRotation is stale
     mutable Matrix4x4 _localToWorld;
     mutable Quaternion _worldRotation;
 };

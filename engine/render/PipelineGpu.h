@@ -346,6 +346,13 @@ struct RenderPipeline::Gpu {
         glActiveTexture(GL_TEXTURE0);
     }
 
+    // Whether the material samples the white default as its main texture (none of its own).
+    static bool HasNoMainTexture(const Material& material) {
+        static const int mainTex = Shader::PropertyToID("_MainTex");
+        const PropertyBlock::Entry* e = Lookup(mainTex, material, nullptr, Shader::globals());
+        return !e || e->type != PropertyBlock::Type::Texture || !e->texture || e->texture == Texture::white();
+    }
+
     // A value by precedence: the draw's own values, the material's, the globals, the shader's defaults.
     static const PropertyBlock::Entry* Lookup(int id, const Material& material, const PropertyBlock* override,
                                               const PropertyBlock& globals) {
@@ -408,6 +415,7 @@ struct RenderPipeline::Gpu {
         // Draws in shadow-free frames, or that do not receive shadows, skip the map altogether.
         if (!overrideShader && shadowsOn && item.receiveShadows && shader->receivesShadows)
             variant |= Shader::kShadows | (softShadows ? uint32_t(Shader::kSoftShadows) : 0u);
+        if (!overrideShader && shader->hasUntexturedVariant && HasNoMainTexture(material)) variant |= Shader::kUntextured;
         const Shader::Program* p = shader->GetProgram(variant);
         // GetProgram has logged why; the material's values still apply to the plain shader.
         if (!p && !overrideShader && fallback && shader != fallback.get()) p = fallback->GetProgram(variant);

@@ -187,6 +187,15 @@ GLuint CompileStage(GLenum stage, const std::string& text, std::string& log) {
     return s;
 }
 
+// Whether `source` calls a macro anywhere but on the line that defines it.
+bool UsesMacro(const std::string& source, std::string_view call) {
+    for (size_t at = source.find(call); at != std::string::npos; at = source.find(call, at + call.size())) {
+        const size_t lineStart = source.rfind('\n', at) + 1;  // npos + 1 is 0
+        if (Trim(source.substr(lineStart, at - lineStart)).rfind("#define", 0) != 0) return true;
+    }
+    return false;
+}
+
 std::string Preamble(GLenum stage, uint32_t variant) {
     std::string p = epoxy_is_desktop_gl() ? "#version 330 core\n"
                                           : "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n";
@@ -195,6 +204,7 @@ std::string Preamble(GLenum stage, uint32_t variant) {
     if (variant & Shader::kShadows) p += "#define SHADOWS\n";
     if (variant & Shader::kSoftShadows) p += "#define SOFT_SHADOWS\n";
     if (variant & Shader::kInstanced) p += "#define INSTANCED\n";
+    if (variant & Shader::kUntextured) p += "#define UNTEXTURED\n";
     p += "#define MAX_BONES " + std::to_string(Shader::kMaxGpuBones) + "\n";
     p += "#line 1\n";
     return p;
@@ -216,6 +226,7 @@ std::shared_ptr<Shader> Shader::Parse(std::string_view text, std::string name, s
         return nullptr;
     }
     shader->receivesShadows = shader->_source.find("uShadowMap") != std::string::npos;
+    shader->hasUntexturedVariant = UsesMacro(shader->_source, "MAIN_TEXTURE(");
     shader->_readsOpaqueTexture = shader->_source.find("_CameraOpaqueTexture") != std::string::npos;
     if (shader->_readsOpaqueTexture) ++opaqueTextureReaders;
     return shader;
@@ -282,7 +293,7 @@ const Shader::Program* Shader::GetProgram(uint32_t variant) const {
 
     std::string variantName;
     for (auto [bit, define] : {std::pair{kSkinned, "SKINNED"}, std::pair{kShadows, "SHADOWS"}, std::pair{kSoftShadows, "SOFT_SHADOWS"},
-                                  std::pair{kInstanced, "INSTANCED"}})
+                                  std::pair{kInstanced, "INSTANCED"}, std::pair{kUntextured, "UNTEXTURED"}})
         if (variant & bit) variantName.append(variantName.empty() ? " (" : " ").append(define);
     if (!variantName.empty()) variantName += ')';
     std::string log;

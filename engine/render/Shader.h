@@ -36,7 +36,9 @@ class Texture;
 /// uniforms listed in Shader::Builtin. Variants: SKINNED is defined for skinned meshes; a shader
 /// that samples "uShadowMap" also gets SHADOWS for draws that receive shadows while there are any,
 /// and SOFT_SHADOWS with it when the quality settings ask for soft edges. INSTANCED places each
-/// instance of one draw by its own matrices (shaders that are worldSpaceMergeable).
+/// instance of one draw by its own matrices (shaders that are worldSpaceMergeable). UNTEXTURED is
+/// defined for draws whose material has no main texture of its own (the white default) when the
+/// shader reads it through MAIN_TEXTURE(uv) (Common.glsl): the look-up is skipped, not sampled white.
 class Shader {
 public:
     enum class Blend { Off, Alpha, Additive, Premultiplied, Multiply };
@@ -44,7 +46,7 @@ public:
     /// Render queue numbers: lower queues draw first; from Transparent on, back to front.
     enum Queue : int { Background = 1000, Geometry = 2000, AlphaTest = 2450, Transparent = 3000, Overlay = 4000 };
     /// Variant bits.
-    enum Variant : uint32_t { kSkinned = 1u << 0, kShadows = 1u << 1, kSoftShadows = 1u << 2, kInstanced = 1u << 3 };
+    enum Variant : uint32_t { kSkinned = 1u << 0, kShadows = 1u << 1, kSoftShadows = 1u << 2, kInstanced = 1u << 3, kUntextured = 1u << 4 };
 
     /// Uniforms the engine sets for every draw.
     enum class Builtin {
@@ -83,6 +85,8 @@ public:
     /// Places vertices only through ObjectToWorld (Common.glsl) and reads nothing else of the
     /// object's space, so meshes drawn with it may be merged into one mesh in world space.
     bool worldSpaceMergeable = false;
+    /// Reads "_MainTex" through MAIN_TEXTURE (has the UNTEXTURED variant).
+    bool hasUntexturedVariant = false;
     /// Whether a shader alive now reads "_CameraOpaqueTexture"; the pipeline copies the opaque
     /// image only then.
     static bool AnyReadsOpaqueTexture();

@@ -166,6 +166,7 @@ void PhysicsWorld::Impl::TeleportFromTransform(BodyRecord& b) {
 }
 
 void PhysicsWorld::Impl::PlaceTriggers(BodyRecord& b) {
+    if (!b.hasOwnObjects) return;
     const btTransform& frame = b.body->getWorldTransform();
     for (ColliderRecord* c : b.colliders) {
         if (!c->own) continue;

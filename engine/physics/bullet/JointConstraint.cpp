@@ -174,7 +174,13 @@ void JointConstraint::AddSoftLinearRow(const btVector3& n, btScalar positionErro
     }
 }
 
+JointConstraint::Row* JointConstraint::Scratch() {
+    thread_local Row rows[kMaxRows];
+    return rows;
+}
+
 void JointConstraint::Prepare() {
+    _rows = Scratch();
     _rowCount = 0;
     const JointSettings& s = settings;
     const btScalar fps = 1 / timeStep;
@@ -303,6 +309,7 @@ void JointConstraint::Prepare() {
 
 void JointConstraint::getInfo1(btConstraintInfo1* info) {
     Prepare();
+    for (int i = 0; i < _rowCount; ++i) _state[i] = {_rows[i].warm, _rows[i].softRow, _rows[i].slot};
     if (_rowCount == 0) {
         // Nothing to solve, so nothing is stored after the step: forget the old impulses here.
         for (bool& active : _slotActive) active = false;
@@ -314,6 +321,9 @@ void JointConstraint::getInfo1(btConstraintInfo1* info) {
 }
 
 void JointConstraint::getInfo2(btConstraintInfo2* info) {
+    // Bullet's own conversion asks for every joint's row count before any rows: prepare again
+    // (the same rows, from the same state) into this thread's scratch.
+    Prepare();
     const int skip = info->rowskip;
     for (int i = 0; i < _rowCount; ++i) {
         const Row& r = _rows[i];
@@ -389,23 +399,26 @@ void JointConstraint::WriteSolverRows(btSolverConstraint* out, int bodyIdA, int 
     }
 }
 
-void JointConstraint::StoreImpulse(int row, btScalar impulse) {
-    if (row >= 0 && row < _rowCount) _rows[row].impulse = impulse;
+void JointConstraint::StoreImpulse(int row, const btSolverConstraint& solved) {
+    if (row < 0 || row >= _rowCount) return;
+    if (row == 0) {
+        for (bool& active : _slotActive) active = false;
+        _linearSum.setZero();
+        _angularSum.setZero();
+    }
+    // The pool row holds this row's Jacobian on body A as it was handed over.
+    const btScalar impulse = solved.m_appliedImpulse;
+    const Slot slot = _state[row].slot;
+    _slotImpulse[slot] = impulse;
+    _slotActive[slot] = true;
+    _linearSum += solved.m_contactNormal1 * impulse;
+    // A linear row's angular part is the anchor's lever arm, not a torque of the joint.
+    if (solved.m_contactNormal1.isZero()) _angularSum += solved.m_relpos1CrossNormal * impulse;
 }
 
 void JointConstraint::FinishStore() {
-    for (bool& active : _slotActive) active = false;
-    btVector3 linear(0, 0, 0), angular(0, 0, 0);
-    for (int i = 0; i < _rowCount; ++i) {
-        const Row& r = _rows[i];
-        _slotImpulse[r.slot] = r.impulse;
-        _slotActive[r.slot] = true;
-        linear += r.linA * r.impulse;
-        // A linear row's angular part is the anchor's lever arm, not a torque of the joint.
-        if (r.linA.isZero()) angular += r.angA * r.impulse;
-    }
-    _force = linear / timeStep;
-    _torque = angular / timeStep;
+    _force = _linearSum / timeStep;
+    _torque = _angularSum / timeStep;
     _solved = true;
 }
 

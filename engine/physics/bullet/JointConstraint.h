@@ -34,10 +34,12 @@ public:
     // ---- solver hand-over ----
     /// Writes the rows of the last getInfo1 into the solver's pool, finished as Bullet's generic
     /// conversion finishes them (effective masses, right-hand sides), with the same arithmetic.
+    /// The rows are built in scratch space of the calling thread: call it before another joint's
+    /// getInfo1 on this thread.
     void WriteSolverRows(btSolverConstraint* out, int bodyIdA, int bodyIdB, const btSolverBody& a, const btSolverBody& b,
                          const btContactSolverInfo& info, int iterations) const;
     /// Impulse to start row `row` of this step with.
-    btScalar warmImpulse(int row) const { return _rows[row].warm; }
+    btScalar warmImpulse(int row) const { return _state[row].warm; }
     /// A spring row too soft for the iterative solver, sent to it as a fixed impulse. The joint
     /// tree solves it exactly from these values and fixes the impulse it finds instead.
     struct SoftRow {
@@ -46,10 +48,10 @@ public:
         btScalar compliance = 0;  ///< J·v given up per unit impulse
         btScalar lo = 0, hi = 0;  ///< impulse bounds
     };
-    const SoftRow& softRow(int row) const { return _rows[row].softRow; }
+    const SoftRow& softRow(int row) const { return _state[row].softRow; }
     int rowCount() const { return _rowCount; }
-    /// Called by the solver after solving, with each row's final impulse in row order.
-    void StoreImpulse(int row, btScalar impulse);
+    /// Called by the solver after solving, with each of this joint's pool rows in row order.
+    void StoreImpulse(int row, const btSolverConstraint& solved);
     /// Called once all rows are stored: derives force and torque, keeps impulses for warm starting.
     void FinishStore();
     /// Clears the per-step "solved" mark (before the world step).
@@ -67,10 +69,18 @@ private:
     enum Slot : unsigned char { LinX, LinY, LinZ, LinLimit, AngX, AngY, AngZ, Drive0, Drive1, Drive2, Motor, Distance, kSlotCount };
     struct Row {
         btVector3 linA, angA, linB, angB;
-        btScalar error = 0, cfm = 0, lo = 0, hi = 0, warm = 0, impulse = 0;
+        btScalar error = 0, cfm = 0, lo = 0, hi = 0, warm = 0;
         Slot slot = LinX;
         SoftRow softRow;
     };
+    /// What of a row outlives its hand-over to the solver.
+    struct RowState {
+        btScalar warm = 0;
+        SoftRow softRow;
+        Slot slot = LinX;
+    };
+    /// This thread's rows of the joint being prepared (kMaxRows of them).
+    static Row* Scratch();
 
     void Prepare();
     /// The next free row with its Jacobian and slot set (the caller has checked there is room).
@@ -83,7 +93,8 @@ private:
                           btScalar lo, btScalar hi, Slot slot);
 
     static constexpr int kMaxRows = 12;
-    Row _rows[kMaxRows];
+    Row* _rows = nullptr;  // Scratch() during a prepare and its hand-over
+    RowState _state[kMaxRows];
     int _rowCount = 0;
     btVector3 _rA{0, 0, 0};
     btVector3 _rB{0, 0, 0};
@@ -94,6 +105,8 @@ private:
 
     btVector3 _force{0, 0, 0};
     btVector3 _torque{0, 0, 0};
+    btVector3 _linearSum{0, 0, 0};   // of the impulses stored so far this step
+    btVector3 _angularSum{0, 0, 0};
     btScalar _twist = 0;
     btScalar _twistRate = 0;
     bool _solved = false;

@@ -1,5 +1,8 @@
 // Joints in the world: building their constraint from the rest pose, per-step settings,
 // and projection.
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/GameObject.h"
 #include "engine/physics/Joint.h"
 #include "engine/physics/Rigidbody.h"
@@ -28,6 +31,31 @@ btMatrix3x3 JointBasis(Vector3 axis, Vector3 secondary) {
 }
 
 btTransform TransformFrame(const Transform& t) { return MakeTransform(t.rotation(), t.position()); }
+
+/// Whether the joint's frames are turned so little against each other that the twist-swing
+/// decomposition of projection cannot find anything to correct. The twist and the swing are each
+/// at most the whole angle between the frames, which the trace of B⁻¹A gives without any
+/// decomposition: when that angle keeps every limited axis inside its limits and the locked ones
+/// within the projection angle, projection would leave the body where it is.
+bool WithinAngularProjection(const JointSettings& s, const btMatrix3x3& basisB, const btMatrix3x3& basisA) {
+    btScalar trace = 0;
+    for (int r = 0; r < 3; ++r) trace += basisB[r].dot(basisA[r]);
+    // A generous allowance for rounding in the frames and in the decomposition.
+    const btScalar cosine = std::max(btScalar(-1), (trace - 1) * btScalar(0.5) - btScalar(1e-5));
+    const btScalar angle = std::acos(std::min(btScalar(1), cosine)) + btScalar(1e-4);
+    btScalar lockedTwist = 0, lockedSwing = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (s.angular[i] == JointSettings::Motion::Locked) {
+            (i == 0 ? lockedTwist : lockedSwing) = angle;
+        } else if (s.angular[i] == JointSettings::Motion::Limited) {
+            const btScalar low = i == 0 ? s.twistLow : -(i == 1 ? s.swingLimitY : s.swingLimitZ);
+            const btScalar high = i == 0 ? s.twistHigh : (i == 1 ? s.swingLimitY : s.swingLimitZ);
+            if (low > -angle || high < angle) return false;
+        }
+    }
+    // The swing's two components together are at most the swing angle.
+    return std::sqrt(lockedTwist * lockedTwist + lockedSwing * lockedSwing) <= s.projectionAngle;
+}
 } // namespace
 
 void PhysicsWorld::Impl::DropConstraint(JointRecord& j) {
@@ -183,6 +211,13 @@ void PhysicsWorld::Impl::ProjectJoint(JointRecord& j) {
         moved = true;
     }
 
+    if (WithinAngularProjection(s, basisB, t.getBasis() * c.frameInA.getBasis())) {
+        if (moved) {
+            a.setWorldTransform(t);
+            a.setInterpolationWorldTransform(t);
+        }
+        return;
+    }
     btTransform fA2 = t * c.frameInA;
     btQuaternion qj = fB.getRotation().inverse() * fA2.getRotation();
     if (qj.w() < 0) qj = -qj;

@@ -116,6 +116,9 @@ struct BodyRecord {
     int depth = 0;
     const Transform* root = nullptr;  ///< the root of its object tree, kept up to date with depth
     bool shapesDirty = true;
+    /// Some collider has an object of its own (a trigger) that follows the body; known again after
+    /// each rebuild, which is where such objects are made.
+    bool hasOwnObjects = true;
     bool inWorld = false;
     bool hasMovePosition = false, hasMoveRotation = false;
     Vector3 movePosition;

@@ -91,9 +91,9 @@ void JointSolver::convertJoints(btTypedConstraint** constraints, int count, cons
         if (constraints[i]->getUserConstraintType() != JointConstraint::kUserType)
             return btSequentialImpulseConstraintSolver::convertJoints(constraints, count, info);
     // Bullet's own conversion asks each joint to copy its rows into a scratch layout and then
-    // finishes them one by one; our joints write their finished rows straight into the pool.
-    _rowCounts.resize(size_t(count));
-    int total = 0;
+    // finishes them one by one; our joints write their finished rows straight into the pool, each
+    // as soon as it is prepared.
+    m_tmpSolverNonContactConstraintPool.resizeNoInitialize(0);
     for (int i = 0; i < count; ++i) {
         auto* joint = static_cast<JointConstraint*>(constraints[i]);
         joint->internalSetAppliedImpulse(0);
@@ -105,22 +105,15 @@ void JointSolver::convertJoints(btTypedConstraint** constraints, int count, cons
         }
         btTypedConstraint::btConstraintInfo1 rows{0, 0};
         if (joint->isEnabled()) joint->getInfo1(&rows);
-        _rowCounts[size_t(i)] = rows.m_numConstraintRows;
-        total += rows.m_numConstraintRows;
-    }
-    m_tmpSolverNonContactConstraintPool.resizeNoInitialize(total);
-    int first = 0;
-    for (int i = 0; i < count; ++i) {
-        const int rows = _rowCounts[size_t(i)];
-        if (rows == 0) continue;
-        auto* joint = static_cast<JointConstraint*>(constraints[i]);
+        if (rows.m_numConstraintRows == 0) continue;
+        const int first = m_tmpSolverNonContactConstraintPool.size();
+        m_tmpSolverNonContactConstraintPool.resizeNoInitialize(first + rows.m_numConstraintRows);
         const int idA = getOrInitSolverBody(joint->getRigidBodyA(), info.m_timeStep);
         const int idB = getOrInitSolverBody(joint->getRigidBodyB(), info.m_timeStep);
         const int iterations = joint->getOverrideNumSolverIterations() > 0 ? joint->getOverrideNumSolverIterations() : info.m_numIterations;
         if (iterations > m_maxOverrideNumSolverIterations) m_maxOverrideNumSolverIterations = iterations;
         joint->WriteSolverRows(&m_tmpSolverNonContactConstraintPool[first], idA, idB, m_tmpSolverBodyPool[idA], m_tmpSolverBodyPool[idB],
                                info, iterations);
-        first += rows;
     }
 }
 
@@ -172,7 +165,7 @@ btScalar JointSolver::solveGroupCacheFriendlyFinish(btCollisionObject** bodies, 
         if (joint != current && current) current->FinishStore();
         row = joint == current ? row + 1 : 0;
         current = joint;
-        if (joint) joint->StoreImpulse(row, c.m_appliedImpulse);
+        if (joint) joint->StoreImpulse(row, c);
     }
     if (current) current->FinishStore();
     return btSequentialImpulseConstraintSolver::solveGroupCacheFriendlyFinish(bodies, numBodies, info);

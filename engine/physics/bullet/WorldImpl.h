@@ -56,7 +56,6 @@ private:
     PhysicsWorld::Impl& _impl;
     JointTree _tree;
     std::vector<JointTree::JointRows> _jointRows;
-    std::vector<int> _rowCounts;  ///< per joint of the group being converted
 };
 
 /// The dynamics world with a per-body angular speed cap applied before positions are integrated,

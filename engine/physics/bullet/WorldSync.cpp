@@ -1,6 +1,8 @@
 // The hand-over before each step (and each query): what game code changed reaches Bullet.
 #include "engine/physics/bullet/WorldImpl.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/bullet/BulletMath.h"
@@ -80,6 +82,7 @@ void PhysicsWorld::Impl::Sync(float dt) {
         }
         if (b.shapesDirty) {
             RebuildBody(b);
+            b.hasOwnObjects = std::any_of(b.colliders.begin(), b.colliders.end(), [](const ColliderRecord* c) { return c->own != nullptr; });
             ApplyCollisionDetection(b);
         } else if (moved) TeleportFromTransform(b);
         if (b.hasMovePosition || b.hasMoveRotation) {

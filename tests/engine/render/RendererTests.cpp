@@ -353,7 +353,7 @@ TEST_F(RendererTest, ScreenACameraLeavesUndrawnIsBlackNotTheLastFrame) {
 
 TEST_F(RendererTest, EveryShaderCompilesInEveryVariant) {
     LogCapture log;
-    const char* names[] = {"Lit", "Unlit", "VertexColor", "Particles", "Ui", "ShadowCaster", "Blit", "Sky"};
+    const char* names[] = {"Lit", "SpotLit", "Unlit", "VertexColor", "ShapeMesh", "Particles", "Ui", "ShadowCaster", "Blit", "Sky"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
         auto shader = Shader::Find(name);
@@ -373,8 +373,54 @@ TEST_F(RendererTest, EveryShaderCompilesInEveryVariant) {
                     EXPECT_NE(shader->GetProgram(shadows | Shader::kSkinned), nullptr);
                 }
             }
+        if (shader->hasUntexturedVariant) {
+            EXPECT_NE(shader->GetProgram(Shader::kUntextured), nullptr);
+            EXPECT_NE(shader->GetProgram(Shader::kUntextured | (shader->receivesShadows ? uint32_t(Shader::kShadows) : 0u) |
+                                         (shader->worldSpaceMergeable ? uint32_t(Shader::kInstanced) : 0u)),
+                      nullptr);
+        }
     }
+    // Shaders that read their main texture through MAIN_TEXTURE have the variant; the macro's own
+    // definition in Common.glsl does not give it to the others.
+    EXPECT_TRUE(Shader::Find("Lit")->hasUntexturedVariant);
+    EXPECT_TRUE(Shader::Find("SpotLit")->hasUntexturedVariant);
+    EXPECT_FALSE(Shader::Find("ShadowCaster")->hasUntexturedVariant);
+    EXPECT_FALSE(Shader::Find("Ui")->hasUntexturedVariant);
     EXPECT_EQ(log.Count(Log::Level::Error), 0);
+}
+
+// A material without a texture of its own skips the look-up (UNTEXTURED) and looks as it does
+// with the white texture; one with a texture still shows it, lit or not.
+TEST_F(RendererTest, AMaterialWithoutATextureOfItsOwnLooksAsWithTheWhiteOne) {
+    AddCamera({0, 0, -10}, Color(0, 0, 1, 1));
+    GameObject& sun = scene->CreateGameObject("Sun");
+    sun.transform().SetRotation(Quaternion::Euler(50, 30, 0));
+    Light* light = sun.AddComponent<Light>();
+    light->type = Light::Type::Directional;
+    auto green = std::make_shared<Texture>(1, 1);
+    green->SetPixel(0, 0, Color32(0, 255, 0, 255));
+    green->Apply();
+    for (const char* shader : {"Unlit", "Lit"}) {
+        SCOPED_TRACE(shader);
+        Color32 seen[3];
+        for (int texture = 0; texture < 3; ++texture) {
+            GameObject& quad = CreatePrimitive(*scene, PrimitiveType::Quad);
+            quad.transform().SetLocalScale({20, 20, 1});
+            auto material = Material::Create(shader);
+            material->SetColor(Color(1, 0.6f, 0.8f, 1));
+            if (texture == 1) material->SetMainTexture(Texture::white());
+            if (texture == 2) material->SetMainTexture(green);
+            quad.GetComponent<MeshRenderer>()->SetSharedMaterial(material);
+            seen[texture] = RenderFrame().at(48, 64);
+            quad.SetActive(false);
+        }
+        EXPECT_EQ(seen[0].r, seen[1].r);
+        EXPECT_EQ(seen[0].g, seen[1].g);
+        EXPECT_EQ(seen[0].b, seen[1].b);
+        EXPECT_LT(seen[2].r, seen[0].r / 4) << "the green texture must still tint the surface";
+        EXPECT_LT(seen[2].b, seen[0].b / 4);
+        EXPECT_GT(seen[2].g, 0);
+    }
 }
 
 TEST_F(RendererTest, ABrokenShaderIsReportedOnceAndDrawsWithThePlainLitShader) {
