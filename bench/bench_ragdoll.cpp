@@ -5,12 +5,19 @@
 //                             animators) and the player's per-frame ragdoll call
 //   BM_RagdollFlungPhysicsStep/N   the step with every part flung at the ground at 40 m/s
 //   BM_RagdollPhysicsStepThreads/T   the step of 300 ragdolls on T threads (Physics::solverThreads:
-//                             the islands' solve, the bodies' motion and the joints' own work; the
-//                             hand-over, collision detection, write-back and callbacks stay on one)
+//                             the islands' solve, the bodies' motion and passes, the joints' own work,
+//                             bounding boxes, the narrowphase, the write-back and the gathering of
+//                             contacts; FixedUpdate, the hand-over, the broadphase, Bullet's island
+//                             building and the callbacks stay on the stepping thread)
+//   BM_Ragdoll100PhysicsStepThreads/T   the same with 100 ragdolls
+//                             For these, CPU is the stepping thread's and `all_threads_cpu_us` the
+//                             whole process's per step: on a busy machine they tell the serial part
+//                             and the threads' overhead apart from time lost waiting for a core.
 // The ragdolls stand side by side on the play plane and are given two seconds to settle first.
 // `allocs_per_step` counts the heap allocations of one step.
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -99,17 +106,30 @@ void BM_RagdollFlungPhysicsStep(benchmark::State& state) {
 }
 BENCHMARK(BM_RagdollFlungPhysicsStep)->Arg(1)->Arg(10)->Arg(40)->Unit(benchmark::kMicrosecond);
 
-void BM_RagdollPhysicsStepThreads(benchmark::State& state) {
+double ProcessCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
+}
+
+void StepOnThreads(benchmark::State& state, int count) {
     engine::Log::SetEchoToStderr(false);
     engine::Physics::solverThreads = int(state.range(0));
     {
-        StandingRagdolls world(300);
+        StandingRagdolls world(count);
+        const double before = ProcessCpuSeconds();
         for (auto _ : state) engine::Physics::Simulate(world.scene, kStep);
+        state.counters["all_threads_cpu_us"] = (ProcessCpuSeconds() - before) * 1e6 / double(state.iterations());
         state.counters["standing"] = world.Standing();
     }
     engine::Physics::solverThreads = 1;
 }
+
+void BM_RagdollPhysicsStepThreads(benchmark::State& state) { StepOnThreads(state, 300); }
 BENCHMARK(BM_RagdollPhysicsStepThreads)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_Ragdoll100PhysicsStepThreads(benchmark::State& state) { StepOnThreads(state, 100); }
+BENCHMARK(BM_Ragdoll100PhysicsStepThreads)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_RagdollFrame(benchmark::State& state) {
     engine::Log::SetEchoToStderr(false);

@@ -1,6 +1,7 @@
 #include "kit/KitSettings.h"
 
 #include "engine/core/Log.h"
+#include "engine/reflect/FieldCodec.h"
 #include "engine/resources/Resources.h"
 
 namespace Tovik {
@@ -20,6 +21,12 @@ void WrongType(std::string_view sectionName, std::string_view key, const char* e
 nlohmann::json KitSettings::Load() {
     std::optional<std::string> text = engine::Resources::LoadText(kResourcePath);
     if (!text) return nlohmann::json::object();
+    // The parser copes with any depth, but a section is handed out as a copy, and copies recurse.
+    if (engine::JsonNestingDepth(*text) > engine::kMaxJsonDepth) {
+        engine::Log::Error("[KitSettings] " + FileName() + ": not valid JSON: values are nested more than " +
+                           std::to_string(engine::kMaxJsonDepth) + " levels deep");
+        return nlohmann::json::object();
+    }
     try {
         nlohmann::json json = nlohmann::json::parse(*text);
         if (json.is_object()) return json;

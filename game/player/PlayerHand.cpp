@@ -16,9 +16,9 @@ using engine::Vector3;
 REFLECT_COMPONENT(PlayerHand) {
     type.Field("usePid", &PlayerHand::usePid)
         .Field("useLine", &PlayerHand::useLine)
-        .Field("pGain", &PlayerHand::pGain)
-        .Field("iGain", &PlayerHand::iGain)
-        .Field("dGain", &PlayerHand::dGain);
+        .Field("pGain", &PlayerHand::pGain).Range(0, PlayerHand::kMaxGain)
+        .Field("iGain", &PlayerHand::iGain).Range(0, PlayerHand::kMaxGain)
+        .Field("dGain", &PlayerHand::dGain).Range(0, PlayerHand::kMaxGain);
 }
 
 void PlayerHand::StartLevel() {

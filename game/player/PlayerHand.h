@@ -26,6 +26,8 @@ public:
     float pGain = 1;
     float iGain = 0.1f;
     float dGain = 0.1f;
+    static constexpr float kMaxGain = 1e5f;  ///< templates keep each gain within 0 to this
+
 
     // ---- run time ----
     /// The body held, or null.

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/reflect/Template.h"
 
 #include "engine/particles/ParticleAttachment.h"
 #include "engine/particles/ParticleRope.h"
@@ -21,6 +25,20 @@ protected:
     }
     PlayerHandTarget* TargetOf(engine::Rigidbody* body) { return body->GetComponent<PlayerHandTarget>(); }
 };
+
+TEST(PlayerHandTemplateTest, GainsThatWouldFlingTheHeldBodyAreRefusedNamingTheField) {
+    // A negative gain pushes the body away faster each step; 1e30 makes its position infinite.
+    for (const char* gains : {R"("pGain": -600)", R"("iGain": 1e30)", R"("dGain": -1)"}) {
+        SCOPED_TRACE(gains);
+        engine::LogCapture log;
+        EXPECT_EQ(engine::Template::Parse(std::string(R"({ "components": [{ "type": "PlayerHand", "usePid": true, )") + gains + "}] }",
+                                          "Levels/Parts/Hand", "Levels/Parts/Hand.json"),
+                  nullptr);
+        ASSERT_EQ(log.Count(engine::Log::Level::Error), 1);
+        EXPECT_TRUE(log.Contains("Levels/Parts/Hand.json")) << log.messages()[0].text;
+        EXPECT_TRUE(log.Contains(std::string(gains).substr(1, 5))) << log.messages()[0].text;
+    }
+}
 
 TEST_F(PlayerHandTest, NearestPickHoldsTheNearestTargetWithinTheRadius) {
     struct Case {
