@@ -8,18 +8,15 @@
 #include "Lighting.glsl"
 
 #ifdef FRAGMENT
-uniform vec4 _Color;
 uniform sampler2D _MainTex;
-uniform float _Glossiness;
-uniform vec4 _EmissionColor;
 out vec4 fragColor;
 
 void main() {
-    vec4 albedo = MAIN_TEXTURE(vUV) * _Color;
+    vec4 albedo = MAIN_TEXTURE(vUV) * vMainColor;
     // Left unnormalized: between the vertices of these meshes it is a percent or two short,
     // which no one sees, and a software rasterizer saves a square root per pixel.
     vec3 n = gl_FrontFacing ? vNormal : -vNormal;
-    vec3 color = Shade(albedo.rgb, n, vWorldPosition, _Glossiness) + _EmissionColor.rgb;
+    vec3 color = Shade(albedo.rgb, n, vEmissionGloss.w) + vEmissionGloss.rgb;
     fragColor = vec4(color, albedo.a);
 }
 #endif

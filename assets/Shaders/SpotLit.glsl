@@ -6,26 +6,23 @@
 #pragma property _EmissionColor color 0 0 0 0
 #pragma property _IsDead float 0
 #pragma property _DeadColor color 0.55 0.62 0.78 1
+#pragma property _SpotLightCount float 8
 #include "Common.glsl"
 #include "SurfaceVertex.glsl"
 #include "Lighting.glsl"
 #include "SpotLights.glsl"
 
 #ifdef FRAGMENT
-uniform vec4 _Color;
 uniform sampler2D _MainTex;
-uniform float _Glossiness;
-uniform vec4 _EmissionColor;
 uniform float _IsDead;
 uniform vec4 _DeadColor;
 out vec4 fragColor;
 
 void main() {
-    vec4 albedo = MAIN_TEXTURE(vUV) * _Color;
+    vec4 albedo = MAIN_TEXTURE(vUV) * vMainColor;
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
-    vec3 color = Shade(albedo.rgb, n, vWorldPosition, _Glossiness) + SpotLighting(albedo.rgb, n, vWorldPosition, _Glossiness) +
-                 _EmissionColor.rgb;
+    vec3 color = Shade(albedo.rgb, n, vEmissionGloss.w) + SpotLighting(albedo.rgb, n, vWorldPosition, vEmissionGloss.w) + vEmissionGloss.rgb;
     if (_IsDead > 0.5) {
         float grey = dot(color, vec3(0.3, 0.59, 0.11));
         color = mix(color, grey * _DeadColor.rgb, 0.8);

@@ -94,9 +94,16 @@ void ActiveRagdollJoint::SetRotationDrive(float spring, float damper, float forc
 }
 
 void ActiveRagdollJoint::FixedUpdate() {
-    if (!joint || !target) return;
-    joint->targetRotation =
-        jointToWorldSpace * Quaternion::Inverse(target->localRotation()) * startLocalRotation * worldToJointSpace;
+    engine::ConfigurableJoint* driven = joint.get();
+    engine::Transform* bone = target.get();
+    if (!driven || !bone) return;
+    // The bone moves once a frame at most, and a frame holds one or more steps: when neither the
+    // bone nor the joint's target changed since the last step, the target would come out the same.
+    const Quaternion local = bone->localRotation();
+    if (local == _drivenFrom && driven->targetRotation == _drivenTarget) return;
+    _drivenFrom = local;
+    _drivenTarget = jointToWorldSpace * Quaternion::Inverse(local) * startLocalRotation * worldToJointSpace;
+    driven->targetRotation = _drivenTarget;
 }
 
 void ActiveRagdollJoint::OnCollisionEnter(const engine::Collision& collision) {

@@ -102,4 +102,8 @@ public:
 private:
     /// The ragdoll this part belongs to, also before the ragdoll has initialized.
     ActiveRagdoll* OwnRagdoll() const;
+
+    /// The bone rotation the joint's target was last worked out from, and that target.
+    engine::Quaternion _drivenFrom{0, 0, 0, 0};
+    engine::Quaternion _drivenTarget{0, 0, 0, 0};
 };

@@ -111,6 +111,7 @@ void PhysicsWorld::Impl::BuildJoint(JointRecord& j) {
     j.b = rbB ? rbB->_record : nullptr;
     btRigidBody& bodyB = j.b ? *j.b->body : btTypedConstraint::getFixedBody();
     j.constraint = std::make_unique<JointConstraint>(*j.a->body, bodyB);
+    j.framesPlaced = 0;
     j.a->joints.push_back(&j);
     if (j.b) j.b->joints.push_back(&j);
     world.addConstraint(j.constraint.get(), !joint.enableCollision);
@@ -151,10 +152,13 @@ bool PhysicsWorld::Impl::UpdateJointSettings(JointRecord& j, float dt) {
     c.timeStep = dt;
     // Breaking is ours to decide (by force, not by one row's impulse); Bullet never disables it.
     c.setEnabled(true);
-    c.frameInA = j.frameA;
-    c.frameInA.setOrigin(j.frameA.getOrigin() - ToBt(j.a->com));
-    c.frameInB = j.frameB;
-    if (j.b) c.frameInB.setOrigin(j.frameB.getOrigin() - ToBt(j.b->com));
+    if (j.framesPlaced != shapesGeneration) {
+        c.frameInA = j.frameA;
+        c.frameInA.setOrigin(j.frameA.getOrigin() - ToBt(j.a->com));
+        c.frameInB = j.frameB;
+        if (j.b) c.frameInB.setOrigin(j.frameB.getOrigin() - ToBt(j.b->com));
+        j.framesPlaced = shapesGeneration;
+    }
     c.BeginStep();
     return changed;
 }
@@ -191,7 +195,7 @@ void PhysicsWorld::Impl::ProjectJoint(JointRecord& j) {
     if (!s.projection || !j.a || j.a->kinematic()) return;
     btRigidBody& a = *j.a->body;
     const btRigidBody& b = j.b ? *j.b->body : btTypedConstraint::getFixedBody();
-    btTransform fA = a.getCenterOfMassTransform() * c.frameInA;
+    const btTransform fA = a.getCenterOfMassTransform() * c.frameInA;
     const btTransform fB = b.getCenterOfMassTransform() * c.frameInB;
     const btMatrix3x3& basisB = fB.getBasis();
 
@@ -211,7 +215,8 @@ void PhysicsWorld::Impl::ProjectJoint(JointRecord& j) {
         moved = true;
     }
 
-    if (WithinAngularProjection(s, basisB, t.getBasis() * c.frameInA.getBasis())) {
+    // The linear part moves the origin only: the frame's basis is still fA's.
+    if (WithinAngularProjection(s, basisB, fA.getBasis())) {
         if (moved) {
             a.setWorldTransform(t);
             a.setInterpolationWorldTransform(t);

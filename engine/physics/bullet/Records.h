@@ -88,6 +88,9 @@ struct JointRecord {
     btTransform frameB = btTransform::getIdentity();  ///< in B's transform frame, or world
     bool broken = false;
     float breakValue = 0;
+    /// PhysicsWorld::Impl::shapesGeneration when the constraint's frames were last placed: they move
+    /// with the bodies' centres of mass, which only a shape rebuild changes.
+    uint64_t framesPlaced = 0;
     /// The joint's limits as this step's hand-over read them (nothing edits them during a step).
     float breakForce = kUnlimitedForce, breakTorque = kUnlimitedForce;
 };

@@ -128,10 +128,10 @@ void PhysicsWorld::Impl::RemoveJoint(JointRecord* j) {
     std::erase_if(joints, [j](const auto& owned) { return owned.get() == j; });
 }
 
-void PhysicsWorld::Impl::AddConstantForce(ConstantForce& cf) { constantForces.emplace_back(&cf, cf.instanceId()); }
+void PhysicsWorld::Impl::AddConstantForce(ConstantForce& cf) { constantForces.push_back({&cf, cf.instanceId(), nullptr}); }
 
 void PhysicsWorld::Impl::RemoveConstantForce(ConstantForce& cf) {
-    std::erase_if(constantForces, [&cf](const auto& entry) { return entry.first == &cf; });
+    std::erase_if(constantForces, [&cf](const ConstantForceEntry& entry) { return entry.force == &cf; });
 }
 
 void PhysicsWorld::Impl::SetIgnore(Collider& a, Collider& b, bool ignore) {

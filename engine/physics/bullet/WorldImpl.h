@@ -8,6 +8,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/core/Object.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Quaternion.h"
 #include "engine/core/Vector3.h"
 #include "engine/physics/Collider.h"
@@ -148,12 +149,19 @@ struct PhysicsWorld::Impl {
     std::vector<int> writeGroupStarts;                      ///< where each hierarchy starts in writeOrder
     std::vector<std::unique_ptr<ColliderRecord>> colliders;
     std::vector<std::unique_ptr<JointRecord>> joints;
-    std::vector<std::pair<ConstantForce*, ObjectId>> constantForces;
+    struct ConstantForceEntry {
+        ConstantForce* force;
+        ObjectId id;
+        Ref<Rigidbody> body;  ///< the Rigidbody it pushes, once found
+    };
+    std::vector<ConstantForceEntry> constantForces;
     /// IgnoreCollision pairs: for each collider (by id), the colliders it ignores.
     std::unordered_map<uint64_t, std::vector<uint64_t>> ignorePartners;
     ContactTracker contacts;
     uint64_t nextSeq = 1;
     bool structureDirty = true;
+    /// Counts body shape rebuilds (which move centres of mass); starts above any joint's framesPlaced.
+    uint64_t shapesGeneration = 1;
     uint32_t seenLayerMatrixVersion = 0;
     Vector3 appliedGravity{0, 0, 0};
     bool gravityApplied = false;

@@ -82,6 +82,7 @@ void PhysicsWorld::Impl::Sync(float dt) {
         }
         if (b.shapesDirty) {
             RebuildBody(b);
+            ++shapesGeneration;
             b.hasOwnObjects = std::any_of(b.colliders.begin(), b.colliders.end(), [](const ColliderRecord* c) { return c->own != nullptr; });
             ApplyCollisionDetection(b);
         } else if (moved) TeleportFromTransform(b);
