@@ -13,7 +13,7 @@ const SpotLightProperties& SpotLightProperties::Get() {
         Shader::PropertyToID("_SpotLightConeCoses"),    Shader::PropertyToID("_SpotLightPenumbraCoses"),
         Shader::PropertyToID("_SpotLightColors"),       Shader::PropertyToID("_SpotLightIntensities"),
         Shader::PropertyToID("_SpotLightMinDistances"), Shader::PropertyToID("_SpotLightMaxDistances"),
-        Shader::PropertyToID("_IsDead"),
+        Shader::PropertyToID("_IsDead"),                Shader::PropertyToID("_SpotLightCount"),
     };
     return ids;
 }

@@ -5,7 +5,7 @@ struct SpotLightProperties {
     // One light's own values, on its cone and bulb materials.
     int position, direction, color, intensity, minDistance, maxDistance, coneCos, penumbraCos;
     // Every light of a manager, on the materials it lights.
-    int positions, directions, coneCoses, penumbraCoses, colors, intensities, minDistances, maxDistances, isDead;
+    int positions, directions, coneCoses, penumbraCoses, colors, intensities, minDistances, maxDistances, isDead, count;
 
     static const SpotLightProperties& Get();
 };

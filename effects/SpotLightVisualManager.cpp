@@ -1,5 +1,7 @@
 #include "effects/SpotLightVisualManager.h"
 
+#include <algorithm>
+
 #include "effects/SpotLightProperties.h"
 #include "effects/SpotLightVisual.h"
 #include "engine/core/GameObject.h"
@@ -96,4 +98,5 @@ void SpotLightVisualManager::ApplyValues(engine::Material& mat, const SpotLightI
     mat.SetFloatArray(ids.minDistances, spotLightInfos.MinDistances);
     mat.SetFloatArray(ids.maxDistances, spotLightInfos.MaxDistances);
     mat.SetFloat(ids.isDead, RagdollKilled() ? 1.0f : 0.0f);
+    mat.SetFloat(ids.count, float(std::min<size_t>(spotLightInfos.Intensities.size(), kMaxShaderSpotLights)));
 }

@@ -57,7 +57,7 @@ public:
 
     void Awake() override;
     void Update() override;
-    /// Writes the eight arrays and "_IsDead" into one material.
+    /// Writes the eight arrays, their "_SpotLightCount" and "_IsDead" into one material.
     void ApplyValues(engine::Material& mat, const SpotLightInfos& spotLightInfos) const;
 
     /// What the last frame wrote.

@@ -1,7 +1,10 @@
 // The level's spot lights as SpotLightVisualManager writes them into a material each frame: one
-// entry per light in each array; unused entries are zero (no intensity, so they light nothing).
+// entry per light in each array, the first _SpotLightCount of them in use; unused entries are zero
+// (no intensity, so they light nothing). The loop stops at the count: a software rasterizer runs
+// every light's whole body for every fragment, lit or not, until the loop ends.
 #ifdef FRAGMENT
 #define MAX_SPOT_LIGHTS 8
+uniform float _SpotLightCount;
 uniform vec4 _SpotLightPositions[MAX_SPOT_LIGHTS];
 uniform vec4 _SpotLightDirections[MAX_SPOT_LIGHTS];
 uniform float _SpotLightConeCoses[MAX_SPOT_LIGHTS];
@@ -31,6 +34,7 @@ vec3 SpotLighting(vec3 albedo, vec3 n, vec3 worldPosition, float gloss) {
     vec3 v = normalize(uCameraPos - worldPosition);
     vec3 sum = vec3(0.0);
     for (int i = 0; i < MAX_SPOT_LIGHTS; ++i) {
+        if (float(i) >= _SpotLightCount) break;
         float intensity = _SpotLightIntensities[i];
         if (intensity <= 0.0) continue;
         vec3 toLight = _SpotLightPositions[i].xyz - worldPosition;

@@ -6,6 +6,7 @@
 #pragma property _EmissionColor color 0 0 0 0
 #pragma property _IsDead float 0
 #pragma property _DeadColor color 0.55 0.62 0.78 1
+#pragma property _SpotLightCount float 8
 #include "Common.glsl"
 #include "SurfaceVertex.glsl"
 #include "Lighting.glsl"

@@ -88,6 +88,35 @@ TEST_F(EffectsRenderTest, SpotLitSurfacesAreLitInsideTheConeOnlyAndGreyWhenDead)
     RenderSettings::ambientIntensity = 1;
 }
 
+// The lights past "_SpotLightCount" light nothing; a material that does not say lights all it has.
+TEST_F(EffectsRenderTest, SpotLitSurfacesAreLitByTheirCountOfLights) {
+    AddCamera({0, 0, -10}, Color(0, 0, 0, 1));
+    RenderSettings::ambientIntensity = 0;
+    auto material = Material::Create("SpotLit");
+    Shape(PrimitiveType::Quad, material, Vector3::zero, {12, 12, 1});
+    // A red light at the wall's left half and a green one at its right half.
+    material->SetVectorArray("_SpotLightPositions", std::vector<Vector4>{Vector4(-2, 0, -4, 0), Vector4(2, 0, -4, 0)});
+    material->SetVectorArray("_SpotLightDirections", std::vector<Vector4>{Vector4(0, 0, 1, 0), Vector4(0, 0, 1, 0)});
+    material->SetVectorArray("_SpotLightColors", std::vector<Vector4>{Vector4(1, 0, 0, 1), Vector4(0, 1, 0, 1)});
+    material->SetFloatArray("_SpotLightIntensities", std::vector<float>{1.5f, 1.5f});
+    material->SetFloatArray("_SpotLightConeCoses", std::vector<float>{0.97f, 0.97f});
+    material->SetFloatArray("_SpotLightPenumbraCoses", std::vector<float>{0.9f, 0.9f});
+    material->SetFloatArray("_SpotLightMinDistances", std::vector<float>{1, 1});
+    material->SetFloatArray("_SpotLightMaxDistances", std::vector<float>{10, 10});
+    const struct {
+        float count;  // negative: not set
+        bool red, green;
+    } cases[] = {{-1, true, true}, {2, true, true}, {1, true, false}, {0, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count);
+        if (c.count >= 0) material->SetFloat("_SpotLightCount", c.count);
+        PixelImage frame = RenderFrame();
+        EXPECT_EQ(frame.at(48 - 16, 64).r > 120, c.red);
+        EXPECT_EQ(frame.at(48 + 16, 64).g > 120, c.green);
+    }
+    RenderSettings::ambientIntensity = 1;
+}
+
 TEST_F(EffectsRenderTest, ScreenCopyIsAnEighthOfTheCameraAndPublishedToShaders) {
     auto target = std::make_shared<RenderTexture>(100, 50);
     Camera& camera = AddCamera({0, 0, -10}, Color(0, 0, 1, 1));

@@ -78,6 +78,7 @@ TEST_F(SpotLightTest, EveryFrameWritesTheArraysInListOrderIntoTheRagdollAndTheTa
         EXPECT_EQ(m->GetFloatArray("_SpotLightMaxDistances"), (std::vector<float>{7, 7}));
         EXPECT_EQ(m->GetVectorArray("_SpotLightColors").size(), 2u);
         EXPECT_EQ(m->GetFloat("_IsDead"), 0);
+        EXPECT_EQ(m->GetFloat("_SpotLightCount"), 2);  // the shader's loop stops there
     }
     // The material assets are left alone: each renderer writes into its own copy.
     EXPECT_TRUE(bodyAsset->GetVectorArray("_SpotLightPositions").empty());

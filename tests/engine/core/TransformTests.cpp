@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 
@@ -82,4 +85,29 @@ TEST(TransformTests, DeactivatingAParentDeactivatesTheSubtree) {
     EXPECT_FALSE(b.activeInHierarchy());
     b.transform().SetParent(nullptr);
     EXPECT_TRUE(b.activeInHierarchy());
+}
+
+TEST(TransformTests, WorldRotationAndMatrixFollowEveryChangeOfADeepChain) {
+    // Deeper than the chain InverseTransformPoint walks in one loop, so both of its ways are taken.
+    Scene scene;
+    std::vector<Transform*> chain{&scene.CreateGameObject("0").transform()};
+    for (int i = 1; i < 40; ++i) {
+        Transform& t = scene.CreateGameObject(std::to_string(i), chain.back()).transform();
+        t.SetLocalPositionAndRotation({0.1f, 0.2f, 0}, Quaternion::Euler(3, 5, 7));
+        t.SetLocalScale({1.01f, 1.01f, 1.01f});
+        chain.push_back(&t);
+    }
+    for (size_t depth : {size_t(5), size_t(39)}) {
+        Transform& t = *chain[depth];
+        const Vector3 point{0.3f, -0.4f, 0.5f};
+        ExpectNear(t.InverseTransformPoint(t.TransformPoint(point)), point, 1e-3f);
+        // The rotation read first, then the root turned: both the rotation and the matrix follow.
+        const Quaternion before = t.rotation();
+        chain[0]->SetRotation(Quaternion::Euler(0, 30, 0));
+        const Quaternion expected = Quaternion::Euler(0, 30, 0) * before;
+        EXPECT_LT(Quaternion::Angle(t.rotation(), expected), 0.01f);
+        ExpectNear(t.TransformDirection(Vector3::forward), t.localToWorldMatrix().MultiplyVector(Vector3::forward).normalized(),
+                   1e-3f);
+        chain[0]->SetRotation(Quaternion::identity);
+    }
 }
