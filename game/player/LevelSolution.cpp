@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -194,9 +196,17 @@ std::optional<engine::Vector3> LevelSolution::Resolve(const Point& point, const 
     return p;
 }
 
+namespace {
+// A hair over a whole frame count still counts as that count: 0.35 s at 60 Hz is 21 frames. Held
+// at the largest int for a frame time so short (--fixed-dt 1e-9) that the count would not fit.
+int WholeFrames(float seconds, float frameTime) {
+    const double frames = double(seconds / frameTime + 0.001f);
+    return frames >= double(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max() : int(frames);
+}
+} // namespace
+
 int LevelSolution::StepFrames(const Step& step, float frameTime) {
-    // A hair over a whole frame count still counts as that count: 0.35 s at 60 Hz is 21 frames.
-    const int frames = int(step.seconds / frameTime + 0.001f);
+    const int frames = WholeFrames(step.seconds, frameTime);
     switch (step.kind) {
     case Step::Kind::Drag: return std::max(1, frames);
     case Step::Kind::Wait: return frames;
@@ -205,7 +215,7 @@ int LevelSolution::StepFrames(const Step& step, float frameTime) {
 }
 
 int LevelSolution::Frames(float frameTime) const {
-    int total = int(settle / frameTime + 0.001f);
+    int64_t total = WholeFrames(settle, frameTime);
     for (const Step& step : steps) total += StepFrames(step, frameTime);
-    return total;
+    return int(std::min<int64_t>(total, std::numeric_limits<int>::max()));
 }

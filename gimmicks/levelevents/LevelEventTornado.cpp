@@ -18,15 +18,22 @@
 #include "gimmicks/framework/GimmickUtil.h"
 #include "gimmicks/levelevents/RoutineStep.h"
 
+namespace {
+// Bounds of the template fields: a value outside them is an error naming the file and field.
+constexpr double kFar = 1000;     // m
+constexpr double kFastest = 100;  // m/s, 1/s
+constexpr double kLongest = 600;  // s
+}  // namespace
+
 REFLECT_COMPONENT(LevelEventTornado) {
     type.Base<LevelEvent>()
         .Field("joint", &LevelEventTornado::joint)
         .Field("jointBreaked", &LevelEventTornado::jointBreaked)
-        .Field("releaseHeight", &LevelEventTornado::releaseHeight)
-        .Field("riseSpeed", &LevelEventTornado::riseSpeed)
-        .Field("holdTime", &LevelEventTornado::holdTime)
-        .Field("pullDamping", &LevelEventTornado::pullDamping)
-        .Field("followRadius", &LevelEventTornado::followRadius)
+        .Field("releaseHeight", &LevelEventTornado::releaseHeight).Range(-kFar, kFar)
+        .Field("riseSpeed", &LevelEventTornado::riseSpeed).Range(0, kFastest)
+        .Field("holdTime", &LevelEventTornado::holdTime).Range(0, kLongest)
+        .Field("pullDamping", &LevelEventTornado::pullDamping).Range(0, kFastest)
+        .Field("followRadius", &LevelEventTornado::followRadius).Range(0.1, kFar)
         .Field("keepInView", &LevelEventTornado::keepInView);
 }
 

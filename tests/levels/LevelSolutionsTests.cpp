@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <limits>
 #include <set>
 #include <sstream>
 #include <string>
@@ -159,4 +160,6 @@ TEST(LevelSolutionFile, StepsReadAsWrittenAndTakeWholeFrames) {
     EXPECT_FLOAT_EQ(solution->steps[1].points[0].world.x, 1.5f);
     // 0.5 s of settling, a press, 27 frames of drag, 21 of rest, a release.
     EXPECT_EQ(solution->Frames(1.0f / 60), 30 + 1 + 27 + 21 + 1);
+    // A frame time far too short for the count to fit holds at the largest count instead of wrapping.
+    EXPECT_EQ(solution->Frames(1e-10f), std::numeric_limits<int>::max());
 }
