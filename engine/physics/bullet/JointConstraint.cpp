@@ -36,7 +36,7 @@ btVector3 RotationVector(btQuaternion q) {
 }
 } // namespace
 
-void DecomposeTwistSwing(const btQuaternion& q, btScalar& twist, btScalar& swingY, btScalar& swingZ) {
+void DecomposeTwistSwing(const btQuaternion& q, btScalar& twist, btScalar& swingY, btScalar& swingZ, btScalar swingWithin) {
     btScalar s = std::sqrt(q.w() * q.w() + q.x() * q.x());
     if (s < btScalar(1e-9)) {
         // Swung half way round: the twist is undefined, take none.
@@ -49,6 +49,16 @@ void DecomposeTwistSwing(const btQuaternion& q, btScalar& twist, btScalar& swing
     btQuaternion twistQ(q.x() / s, 0, 0, q.w() / s);
     twist = WrapAngle(2 * std::atan2(twistQ.x(), twistQ.w()));
     btQuaternion swing = q * twistQ.inverse();
+    if (swingWithin > 0) {
+        // Each swing component is at most the swing's angle 2·atan2(|v|, |w|) <= 2·|v|/|w|; the
+        // margin covers the rounding of both sides.
+        const btScalar v2 = swing.x() * swing.x() + swing.y() * swing.y() + swing.z() * swing.z();
+        const btScalar bound = btScalar(0.98) * swingWithin;
+        if (4 * v2 < bound * bound * (swing.w() * swing.w())) {
+            swingY = swingZ = 0;
+            return;
+        }
+    }
     btVector3 v = RotationVector(swing);
     swingY = v.y();
     swingZ = v.z();
@@ -226,8 +236,11 @@ void JointConstraint::Prepare() {
     // ---- angular ----
     btQuaternion qj = fB.getRotation().inverse() * fA.getRotation();
     if (qj.w() < 0) qj = -qj;
+    // The swing angles are only compared with their limits unless a lock or a swing drive reads them.
+    const bool swingLimitedOnly = s.angular[1] == JointSettings::Motion::Limited && s.angular[2] == JointSettings::Motion::Limited &&
+                                  !(!s.slerp && (s.twistDrive.active() || s.swingDrive.active()));
     btScalar angles[3];
-    DecomposeTwistSwing(qj, angles[0], angles[1], angles[2]);
+    DecomposeTwistSwing(qj, angles[0], angles[1], angles[2], swingLimitedOnly ? std::min(s.swingLimitY, s.swingLimitZ) : btScalar(0));
     const btVector3 twistAxis = fA.getBasis().getColumn(0);
     const btVector3 angAxes[3] = {twistAxis, axesB[1], axesB[2]};
     _twist = angles[0];

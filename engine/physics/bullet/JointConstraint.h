@@ -114,6 +114,8 @@ private:
 
 /// Splits a rotation into a twist about x and a swing about an axis in the yz plane
 /// (q = swing * twist); returns the twist angle and the swing as a rotation vector's y and z.
-void DecomposeTwistSwing(const btQuaternion& q, btScalar& twist, btScalar& swingY, btScalar& swingZ);
+/// With `swingWithin` above 0, a swing that is surely less than that angle each way is returned as
+/// none, without its trigonometry (for callers that only compare it with limits that wide).
+void DecomposeTwistSwing(const btQuaternion& q, btScalar& twist, btScalar& swingY, btScalar& swingZ, btScalar swingWithin = 0);
 
 } // namespace engine
