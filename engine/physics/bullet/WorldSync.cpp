@@ -64,11 +64,12 @@ void PhysicsWorld::Impl::Sync(float dt) {
     }
 
     // 3. Bodies: settings, shapes, placement, scripted moves. Most bodies have none of these to
-    // take over in a step; on several threads they are told apart side by side, and the rest is
+    // take over in a step. On several threads they are told apart side by side first; the rest is
     // done here in the bodies' order, as on one.
     const int count = int(bodies.size());
     if (count < 2 * kParallelChunk || !Workers()) {
-        for (auto& owned : bodies) SyncBody(*owned, dt);
+        for (auto& owned : bodies)
+            if (!BodyQuiet(*owned, dt)) SyncBody(*owned, dt);
         return;
     }
     bodyNeedsSync.resize(size_t(count));
