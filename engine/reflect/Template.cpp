@@ -139,6 +139,7 @@ struct Parser {
             if (!o.contains("component") || !o["component"].is_string()) { Fail(p, "an override names its \"component\" type"); continue; }
             entry.type = ComponentRegistry::Find(o["component"].get<std::string>());
             if (!entry.type) { Fail(p + "/component", "unknown component type \"" + o["component"].get<std::string>() + "\""); continue; }
+            if (o.contains("enabled") && !Read(o["enabled"], "enabled", p, entry.enabled.emplace())) continue;
             entry.fields = o;
             node.overrides.push_back(std::move(entry));
         }
