@@ -187,6 +187,16 @@ BENCHMARK(BM_EffectFrame)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseR
 //   Level_341  before         173          84             ~58       53-70    18-52
 //              after           22           1              24       26-28    11-18
 // (after: one shadow draw, the moving ragdoll; the still casters' depth is copied, not drawn.)
+//
+// The lit pixel after that (the same machine, load average 9-14, four interleaved rounds of
+// three repetitions; CPU ms, median and best): level 1 13.9 (12.4) -> 9.3 (8.1), level 5 12.5
+// (11.0) -> 9.5 (7.2), Level_341 14.0 (11.2) -> 11.5 (9.7); best wall 4.7, 4.0, 4.0 -> 3.4, 3.3,
+// 3.9 (the tree: 46.3, 45.6 and at least 51 ms CPU). llvmpipe reads a uniform again for
+// every fragment, so lit fragments take the draw's values from flat varyings, and materials
+// without a texture skip the look-up. The rasterizer's threads cost CPU of their own: the same
+// frame drawn on the calling thread alone (LP_NUM_THREADS=0) takes ~8 ms CPU at ~8 ms wall, on
+// four threads ~11 ms CPU at ~5 ms wall, and that share moves with how the threads are
+// scheduled, which is most of the spread between runs; frames within a run are steady.
 void RunLevelFrame(benchmark::State& state, int level) {
     LogCapture quiet;
     AppOptions options;
@@ -200,6 +210,8 @@ void RunLevelFrame(benchmark::State& state, int level) {
         return;
     }
     for (int i = 0; i < 60; ++i) game.app().RunFrame();
+    // The warm-up's last frame is still being drawn; the first timed frame must not pay for it.
+    GraphicsDevice::Finish();
     RenderPipeline& pipeline = game.app().scene().Service<RenderPipeline>();
     for (auto _ : state) {
         game.app().RunFrame();

@@ -36,9 +36,13 @@ public:
     static inline bool queriesHitTriggers = true;
     /// Bodies may fall asleep when still (each also needs a sleepThreshold above 0).
     static inline bool sleepingEnabled = true;
-    /// Threads that solve the physics step's islands (bodies that touch or are jointed, directly or
-    /// through others) side by side. The result does not depend on the number: each island is solved
-    /// alone in a fixed order of its own.
+    /// Threads that share the physics step's work: the islands' solve (bodies that touch or are
+    /// jointed, directly or through others, each solved alone in a fixed order of its own), the
+    /// bodies' motion and Bullet's per-body passes, the joints' settings, breaking and projection,
+    /// bounding boxes, the narrowphase of pairs already met, the write-back (one transform hierarchy
+    /// per task) and the gathering of contacts. FixedUpdate, constant forces, the hand-over, the
+    /// broadphase, Bullet's island building and every callback stay on the stepping thread. The
+    /// result is the same bit for bit at any number.
     static inline int solverThreads = 1;
     /// Gravity and the world settings above back at their start values (tests and tools that
     /// change them; layer and collider filtering are kept).

@@ -202,6 +202,7 @@ struct PhysicsWorld::Impl {
     // ---- step ----
     /// Hands what game code changed to Bullet: structure, shapes, transforms, settings. Queries
     /// call it too, so that they see objects made since the last step.
+    void ApplyConstantForces();
     void Sync(float dt);
     void Step(float dt);
     /// Whether these two colliders may touch (layers and ignored pairs).

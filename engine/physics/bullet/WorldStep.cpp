@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
-#include "engine/physics/ConstantForce.h"
 #include "engine/physics/Joint.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
@@ -135,25 +134,7 @@ void PhysicsWorld::Impl::Step(float dt) {
     info.m_restitutionVelocityThreshold = Physics::bounceThreshold;
 
     // Constant forces act with the values FixedUpdate left them at.
-    for (ConstantForceEntry& entry : constantForces) {
-        ConstantForce* cf = entry.force;
-        if (Object::Resolve(entry.id) != cf) continue;
-        // Zero terms are skipped: they would add nothing, and most carriers hold one force only.
-        if (cf->force == Vector3::zero && cf->relativeForce == Vector3::zero && cf->torque == Vector3::zero &&
-            cf->relativeTorque == Vector3::zero)
-            continue;
-        if (!cf->isActiveAndEnabled()) continue;
-        // The object's first Rigidbody stays its first while it lives: no search while it does.
-        Rigidbody* rb = entry.body.get();
-        if (!rb) entry.body = rb = cf->GetComponent<Rigidbody>();
-        if (rb) {
-            if (cf->force != Vector3::zero) rb->AddForce(cf->force);
-            rb->AddRelativeForce(cf->relativeForce);
-            if (cf->torque != Vector3::zero) rb->AddTorque(cf->torque);
-            rb->AddRelativeTorque(cf->relativeTorque);
-        }
-    }
-
+    ApplyConstantForces();
     Sync(dt);
     UpdateJoints(dt);
 
