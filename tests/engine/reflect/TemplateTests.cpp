@@ -213,6 +213,8 @@ TEST_F(TemplateTest, BadTemplatesGiveOneErrorNamingFileAndPath) {
         {R"({ "colour": 1 })", "unknown key \"colour\""},
         {R"({ "children": [{ "template": "Bad/Part", "overrides": [{ "component": "Probe", "enabled": 1 }] }] })",
          "/children/0/overrides/0/enabled: "},
+        {R"({ "children": [{ "template": "Bad/Part", "overrides": [{ "component": "Probe", "type": 1 }] }] })",
+         "/children/0/overrides/0/type: unknown key \"type\""},
         // Numbers the library or a float cannot hold, and absurd placements.
         {R"({ "components": [{ "type": "Probe", "speed": 1e400 }] })", "not valid JSON"},
         {R"({ "components": [{ "type": "Probe", "speed": 1e39 }] })", "/components/0/speed: the number 1e+39 is beyond the range of a float"},
