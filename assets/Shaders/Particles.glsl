@@ -8,23 +8,27 @@
 #pragma property _MainTex texture white
 #include "Common.glsl"
 
+// The tint reaches the fragment stage as a flat varying (see Unlit.glsl).
 #ifdef VERTEX
+uniform vec4 _TintColor;
 out vec4 vColor;
 out vec2 vUV;
+flat out vec4 vTint;
 
 void main() {
     vColor = aColor;
     vUV = aUV;
+    vTint = _TintColor;
     gl_Position = uViewProj * vec4(aPosition, 1.0);
 }
 #endif
 
 #ifdef FRAGMENT
-uniform vec4 _TintColor;
 uniform sampler2D _MainTex;
 in vec4 vColor;
 in vec2 vUV;
+flat in vec4 vTint;
 out vec4 fragColor;
 
-void main() { fragColor = texture(_MainTex, vUV) * vColor * _TintColor; }
+void main() { fragColor = texture(_MainTex, vUV) * vColor * vTint; }
 #endif

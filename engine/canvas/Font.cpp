@@ -11,6 +11,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
+#include FT_OUTLINE_H
 
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
@@ -42,6 +43,15 @@ struct LeakCheckPause {
 
 uint64_t GlyphKey(char32_t c, int size) { return (uint64_t(c) << 16) | uint64_t(size & 0xffff); }
 
+// Whether the loaded glyph's outline stays within a few times its pixel size, as every real one does.
+bool FitsRendering(FT_GlyphSlot slot, int pixelSize) {
+    if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return true;
+    FT_BBox box;
+    FT_Outline_Get_CBox(&slot->outline, &box);
+    const double limit = 8.0 * pixelSize + 64.0;
+    return double(box.xMax - box.xMin) / 64.0 <= limit && double(box.yMax - box.yMin) / 64.0 <= limit;
+}
+
 } // namespace
 
 struct Font::Impl {
@@ -50,6 +60,7 @@ struct Font::Impl {
     int currentSize = 0;
     GlyphAtlas atlas;
     uint32_t rebuilds = 0;
+    bool reportedOversizedGlyph = false;
     std::unordered_map<uint64_t, Glyph> glyphs;
     std::unordered_map<uint64_t, float> advances;
 
@@ -158,7 +169,16 @@ const Font::Glyph& Font::RequestGlyph(char32_t character, int pixelSize) const {
     FT_UInt index = FT_Get_Char_Index(impl.face, FT_ULong(character));
     Glyph glyph;
     glyph.present = index != 0;
-    if (FT_Load_Glyph(impl.face, index, FT_LOAD_DEFAULT) == 0 && FT_Render_Glyph(impl.face->glyph, FT_RENDER_MODE_NORMAL) == 0) {
+    const bool loaded = FT_Load_Glyph(impl.face, index, FT_LOAD_DEFAULT) == 0;
+    if (loaded && !FitsRendering(impl.face->glyph, pixelSize)) {
+        // A broken font can draw a glyph thousands of pixels wide at any size: FreeType would
+        // reserve its whole bitmap (found: 190 MB for one glyph of a 600-byte file).
+        glyph.advance = float(impl.face->glyph->advance.x) / 64.0f;
+        if (!impl.reportedOversizedGlyph)
+            Log::Error("[Font] " + file + ": glyph " + std::to_string(uint32_t(character)) + " is far larger than its " +
+                       std::to_string(pixelSize) + " px size; such glyphs are drawn blank");
+        impl.reportedOversizedGlyph = true;
+    } else if (loaded && FT_Render_Glyph(impl.face->glyph, FT_RENDER_MODE_NORMAL) == 0) {
         FT_GlyphSlot g = impl.face->glyph;
         const FT_Bitmap& bm = g->bitmap;
         glyph.bearingX = g->bitmap_left;

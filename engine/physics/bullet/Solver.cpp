@@ -22,6 +22,45 @@ bool LayersMeet(uint32_t bitsA, uint32_t bitsB) {
     return false;
 }
 
+/// Bullet's implicit gyroscopic impulse in body coordinates (one Newton step of Euler's equation
+/// for the spin), with its arithmetic in its order, but inline here: Bullet's own copy calls out
+/// for each of its five small helpers.
+btVector3 GyroscopicImpulse(const btRigidBody& body, btScalar step) {
+    const btVector3& inverse = body.getInvInertiaDiagLocal();
+    const btVector3 inertia(inverse.x() != btScalar(0) ? btScalar(1) / inverse.x() : btScalar(0),
+                            inverse.y() != btScalar(0) ? btScalar(1) / inverse.y() : btScalar(0),
+                            inverse.z() != btScalar(0) ? btScalar(1) / inverse.z() : btScalar(0));
+    const btVector3& spin = body.getAngularVelocity();
+    btQuaternion rotation;
+    body.getWorldTransform().getBasis().getRotation(rotation);
+    btVector3 local = quatRotate(rotation.inverse(), spin);
+    btMatrix3x3 tensor;
+    tensor.setValue(inertia.x(), 0, 0, 0, inertia.y(), 0, 0, 0, inertia.z());
+    const btVector3 momentum = tensor * local;
+    const btVector3 residual = step * local.cross(momentum);
+    btMatrix3x3 spinSkew, momentumSkew;
+    local.getSkewSymmetricMatrix(&spinSkew[0], &spinSkew[1], &spinSkew[2]);
+    const btVector3 momentumAgain = tensor * local;
+    momentumAgain.getSkewSymmetricMatrix(&momentumSkew[0], &momentumSkew[1], &momentumSkew[2]);
+    const btMatrix3x3 jacobian = tensor + (spinSkew * tensor - momentumSkew) * step;
+    local = local - jacobian.solve33(residual);
+    return quatRotate(rotation, local) - spin;
+}
+
+/// pow(1 - damping, step), the factor Bullet damps a velocity by each step, worked out again only
+/// when the damping or the step changes (bodies mostly share theirs).
+struct DampingPower {
+    btScalar damping = -1, step = -1, power = 1;
+    btScalar Of(btScalar bodyDamping, btScalar timeStep) {
+        if (bodyDamping != damping || timeStep != step) {
+            damping = bodyDamping;
+            step = timeStep;
+            power = btPow(btScalar(1) - bodyDamping, timeStep);
+        }
+        return power;
+    }
+};
+
 btVector3 PointVelocity(const btCollisionObject* object, const btVector3& point) {
     const btRigidBody* body = btRigidBody::upcast(object);
     if (!body) return btVector3(0, 0, 0);
@@ -117,6 +156,28 @@ void JointSolver::convertJoints(btTypedConstraint** constraints, int count, cons
     }
 }
 
+void JointSolver::convertBodies(btCollisionObject** bodies, int count, const btContactSolverInfo& info) {
+    // Bullet's body set-up, step for step, with the usual gyroscopic term computed inline.
+    for (int i = 0; i < count; ++i) bodies[i]->setCompanionId(-1);
+    m_kinematicBodyUniqueIdToSolverBodyTable.resize(0);
+    m_tmpSolverBodyPool.reserve(count + 1);
+    m_tmpSolverBodyPool.resizeNoInitialize(0);
+    for (int i = 0; i < count; ++i) {
+        const int id = getOrInitSolverBody(*bodies[i], info.m_timeStep);
+        const btRigidBody* body = btRigidBody::upcast(bodies[i]);
+        if (!body || !body->getInvMass()) continue;
+        btSolverBody& solverBody = m_tmpSolverBodyPool[id];
+        const int flags = body->getFlags();
+        if (flags & BT_ENABLE_GYROSCOPIC_FORCE_EXPLICIT)
+            solverBody.m_externalTorqueImpulse -= body->computeGyroscopicForceExplicit(info.m_maxGyroscopicForce) *
+                                                  body->getInvInertiaTensorWorld() * info.m_timeStep;
+        if (flags & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_WORLD)
+            solverBody.m_externalTorqueImpulse += body->computeGyroscopicImpulseImplicit_World(info.m_timeStep);
+        if (flags & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY)
+            solverBody.m_externalTorqueImpulse += GyroscopicImpulse(*body, info.m_timeStep);
+    }
+}
+
 btScalar JointSolver::solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
                                                    int numManifolds, btTypedConstraint** constraints, int numConstraints,
                                                    const btContactSolverInfo& info, btIDebugDraw* debugDrawer) {
@@ -176,8 +237,13 @@ void DynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
     _impl.ForEachParallel(m_nonStaticRigidBodies.size(), [&](int i) {
         btRigidBody* body = m_nonStaticRigidBodies[i];
         if (body->isStaticOrKinematicObject()) return;
-        body->applyDamping(timeStep);
-        body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+        // Bullet's applyDamping (our bodies never take its "additional" damping) with the powers
+        // remembered, and its prediction inline.
+        thread_local DampingPower linear, angular;
+        body->setLinearVelocity(body->getLinearVelocity() * linear.Of(body->getLinearDamping(), timeStep));
+        body->setAngularVelocity(body->getAngularVelocity() * angular.Of(body->getAngularDamping(), timeStep));
+        btTransformUtil::integrateTransform(body->getWorldTransform(), body->getLinearVelocity(), body->getAngularVelocity(), timeStep,
+                                            body->getInterpolationWorldTransform());
     });
 }
 
@@ -213,8 +279,24 @@ void DynamicsWorld::integrateTransforms(btScalar timeStep) {
         _impl.sweeping = false;
         return;
     }
-    _impl.ForEachParallel(m_nonStaticRigidBodies.size(),
-                          [&](int i) { integrateTransformsInternal(&m_nonStaticRigidBodies[i], 1, timeStep); });
+    // Bullet's integrateTransformsInternal per body, with the pose worked out inline; a body its
+    // sweep test would catch after all is left to Bullet's own code.
+    _impl.ForEachParallel(m_nonStaticRigidBodies.size(), [&](int i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (!body->isActive() || body->isStaticOrKinematicObject()) {
+            body->setHitFraction(1);
+            return;
+        }
+        btTransform predicted;
+        btTransformUtil::integrateTransform(body->getWorldTransform(), body->getLinearVelocity(), body->getAngularVelocity(), timeStep, predicted);
+        const btScalar threshold = body->getCcdSquareMotionThreshold();
+        if (continuous && threshold && threshold < (predicted.getOrigin() - body->getWorldTransform().getOrigin()).length2()) {
+            integrateTransformsInternal(&m_nonStaticRigidBodies[i], 1, timeStep);
+            return;
+        }
+        body->setHitFraction(1);
+        body->proceedToTransform(predicted);
+    });
 }
 
 } // namespace engine

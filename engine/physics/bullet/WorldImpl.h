@@ -43,6 +43,7 @@ public:
     explicit JointSolver(PhysicsWorld::Impl& impl) : _impl(impl) {}
 
 protected:
+    void convertBodies(btCollisionObject** bodies, int count, const btContactSolverInfo& info) override;
     void convertContacts(btPersistentManifold** manifolds, int count, const btContactSolverInfo& info) override;
     void convertJoints(btTypedConstraint** constraints, int count, const btContactSolverInfo& info) override;
     btScalar solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,

@@ -1,8 +1,10 @@
 #include "CanvasFixture.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "engine/canvas/Font.h"
+#include "engine/core/Log.h"
 #include "engine/canvas/Text.h"
 #include "engine/canvas/TextGenerator.h"
 #include "engine/render/Texture.h"
@@ -162,4 +164,22 @@ TEST_F(TextComponentTest, TextQuadsFollowTheAtlasAfterItGrows) {
     EXPECT_NEAR(after.x * growth, before.x, 1e-5f);
     EXPECT_NEAR(after.y * growth, before.y, 1e-5f);
     EXPECT_EQ(text->lineCount(), 1);
+}
+
+TEST(FontFileTest, AGlyphFarLargerThanItsSizeIsDrawnBlankWithOneErrorNamingTheFile) {
+    const std::filesystem::path corpus = std::filesystem::path(RAGDOLL_SOURCE_DIR) / "tests" / "fuzz" / "corpus" / "font";
+    auto sound = Font::Load(corpus / "tiny.ttf");
+    ASSERT_TRUE(sound);
+    EXPECT_GT(sound->RequestGlyph(U'A', 32).slot.width, 0) << "a sound glyph still renders";
+
+    // Found by fuzzing: a 564-byte font whose glyph made FreeType reserve 190 MB for its bitmap.
+    const std::filesystem::path broken = corpus / "glyph_larger_than_its_size";
+    auto font = Font::Load(broken);
+    ASSERT_TRUE(font);
+    engine::LogCapture log;
+    for (char32_t c : {U'A', U'g', U'\u5173', U'\u00e9'})
+        for (int size : {12, 32}) font->RequestGlyph(c, size);
+    ASSERT_EQ(log.Count(engine::Log::Level::Error), 1);
+    EXPECT_TRUE(log.Contains(broken.string())) << log.messages()[0].text;
+    EXPECT_TRUE(log.Contains("drawn blank")) << log.messages()[0].text;
 }
