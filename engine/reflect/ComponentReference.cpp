@@ -119,7 +119,7 @@ Json ComponentReference::TemplateSchema(const Json& docs) {
         return Json{{"type", "array"}, {"items", {{"type", "number"}}}, {"minItems", count}, {"maxItems", count}};
     };
     Json override = {{"type", "object"},
-                     {"properties", {{"path", {{"type", "string"}}}, {"component", {{"type", "string"}}}}},
+                     {"properties", {{"path", {{"type", "string"}}}, {"component", {{"type", "string"}}}, {"enabled", {{"type", "boolean"}}}}},
                      {"required", Json::array({"component"})}};
     Json nodeProperties = Json::object();
     nodeProperties["name"] = {{"type", "string"}};

@@ -35,6 +35,7 @@ struct ReadContext {
         std::function<bool(GameObject&, const std::string& componentType)> assign;  ///< false: no such component
         std::string file;
         std::string jsonPath;
+        const void* field = nullptr;  ///< the reference field `assign` writes
     };
 
     std::string file;
@@ -42,7 +43,16 @@ struct ReadContext {
     std::vector<std::string> errors;
     std::vector<PendingRef> refs;
     GameObject* refRoot = nullptr;  ///< references are relative to the root of the template they appear in
+    bool overriding = false;        ///< reading an instance's overrides: fields may already wait on references
 
+    /// Forgets the references still waiting to be written into [begin, end): an override that
+    /// sets a field again (to null, another reference or a new list) must not be undone by them.
+    void DropRefsInto(const void* begin, const void* end) {
+        if (!overriding) return;
+        std::erase_if(refs, [&](const PendingRef& r) {
+            return std::less_equal<const void*>()(begin, r.field) && std::less<const void*>()(r.field, end);
+        });
+    }
     void Fail(const std::string& problem) { errors.push_back(file + ": " + (jsonPath.empty() ? "/" : jsonPath) + ": " + problem); }
     bool ok() const { return errors.empty(); }
 };
@@ -196,6 +206,7 @@ bool ReadRefSpec(const Json& j, ReadContext& ctx, std::string& path, std::string
 template <class T>
 struct FieldCodec<Ref<T>> {
     static bool Read(const Json& j, Ref<T>& v, ReadContext& ctx) {
+        ctx.DropRefsInto(&v, &v + 1);
         if (j.is_null()) { v = nullptr; return true; }
         std::string path, componentType;
         if (!ReadRefSpec(j, ctx, path, componentType)) return false;
@@ -212,7 +223,7 @@ struct FieldCodec<Ref<T>> {
                                     return found != nullptr;
                                 }
                             },
-                            ctx.file, ctx.jsonPath});
+                            ctx.file, ctx.jsonPath, &v});
         return true;
     }
     static Json Write(const Ref<T>& v) {
@@ -235,6 +246,7 @@ struct FieldCodec<std::vector<T>> {
     static bool Read(const Json& j, std::vector<T>& v, ReadContext& ctx) {
         if (!j.is_array()) { ctx.Fail("expected a list, got " + DescribeJson(j)); return false; }
         // Size first: references wait on element addresses, which must not move afterwards.
+        ctx.DropRefsInto(v.data(), v.data() + v.size());
         v.clear();
         v.resize(j.size());
         std::string base = ctx.jsonPath;

@@ -139,6 +139,9 @@ struct Parser {
             if (!o.contains("component") || !o["component"].is_string()) { Fail(p, "an override names its \"component\" type"); continue; }
             entry.type = ComponentRegistry::Find(o["component"].get<std::string>());
             if (!entry.type) { Fail(p + "/component", "unknown component type \"" + o["component"].get<std::string>() + "\""); continue; }
+            // The component is named by "component"; a field called "type" is written inside "fields".
+            if (o.contains("type")) { Fail(p + "/type", "unknown key \"type\" (the component is named by \"component\"; a field named \"type\" goes inside \"fields\")"); continue; }
+            if (o.contains("enabled") && !Read(o["enabled"], "enabled", p, entry.enabled.emplace())) continue;
             entry.fields = o;
             node.overrides.push_back(std::move(entry));
         }

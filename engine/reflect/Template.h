@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,7 +25,8 @@ class Scene;
 ///       "components": [ { "type": "Rigidbody", "mass": 2 }, { "type": "Bomb", "target": {"ref": "Fuse"} } ],
 ///       "children": [ { "name": "Fuse" },
 ///                     { "template": "Player/Ragdoll", "position": [0, 0, 0],
-///                       "overrides": [ { "path": "Hips", "component": "Rigidbody", "mass": 3 } ] } ] }
+///                       "overrides": [ { "path": "Hips", "component": "Rigidbody", "mass": 3 },
+///                                      { "path": "Hips", "component": "Collider", "enabled": false } ] } ] }
 /// A reference names an object by its child path from the root of the file it is written in.
 /// A field whose name is a key of the component entry itself ("type") is written inside
 /// "fields": { "type": "Image", "fields": { "type": 1 } }.
@@ -40,6 +42,7 @@ public:
         std::string path;     ///< child path below the instance root ("" = the root)
         const ComponentType* type = nullptr;
         Json fields;
+        std::optional<bool> enabled;  ///< "enabled": switches the instance's component on or off
         std::string jsonPath;
     };
     struct Node {

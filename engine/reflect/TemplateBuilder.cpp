@@ -82,7 +82,12 @@ struct Builder {
                     if (o.type->isInstance(c.get())) { component = c.get(); break; }
             if (!target) ctx.Fail("the override path \"" + o.path + "\" names no object of the instance");
             else if (!component) ctx.Fail("\"" + o.path + "\" has no " + o.type->name + " to override");
-            else ReadComponent(o.fields, component, *o.type, o.jsonPath);
+            else {
+                ctx.overriding = true;
+                ReadComponent(o.fields, component, *o.type, o.jsonPath);
+                ctx.overriding = false;
+                if (o.enabled) component->SetEnabled(*o.enabled);
+            }
             ctx.jsonPath = saved;
         }
         if (node.hasActive || !node.instanceOf) go->SetActive(node.active);

@@ -48,7 +48,21 @@ btTransform PhysicsWorld::Impl::BodyFrame(const BodyRecord& b) const {
     return MakeTransform(q, t.position() + q * b.com);
 }
 
+bool PhysicsWorld::Impl::SettingsCurrent(const BodyRecord& b, float dt) {
+    const Rigidbody& rb = *b.rb;
+    const auto& a = b.applied;
+    const int kinematic = rb.isKinematic ? 1 : 0;
+    const int sleeping = (Physics::sleepingEnabled && rb.sleepThreshold > 0 && !kinematic) ? 1 : 0;
+    const int ccd = rb.collisionDetectionMode == Rigidbody::CollisionDetection::Continuous ? 1 : 0;
+    return a.kinematic == kinematic && a.mass == rb.mass && a.drag == rb.drag && a.angularDrag == rb.angularDrag &&
+           a.dt == dt && a.useGravity == (rb.useGravity ? 1 : 0) && a.constraints == rb.constraints &&
+           a.sleeping == sleeping && a.sleepThreshold == rb.sleepThreshold &&
+           a.maxAngularVelocity == rb.maxAngularVelocity && a.ccd == ccd;
+}
+
 void PhysicsWorld::Impl::ApplySettings(BodyRecord& b, float dt) {
+    // Most steps change nothing: one compare of everything instead of a branch per field.
+    if (SettingsCurrent(b, dt)) return;
     Rigidbody& rb = *b.rb;
     btRigidBody& body = *b.body;
     auto& a = b.applied;

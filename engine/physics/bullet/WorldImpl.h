@@ -205,6 +205,11 @@ struct PhysicsWorld::Impl {
     /// call it too, so that they see objects made since the last step.
     void ApplyConstantForces();
     void Sync(float dt);
+    /// One body's part of the hand-over: settings, shapes, placement, scripted moves.
+    void SyncBody(BodyRecord& b, float dt);
+    /// Whether SyncBody would do nothing for this body (nothing about it changed since the last step).
+    static bool BodyQuiet(const BodyRecord& b, float dt);
+    std::vector<unsigned char> bodyNeedsSync;  ///< by index in `bodies`, filled on the threads
     void Step(float dt);
     /// Whether these two colliders may touch (layers and ignored pairs).
     bool PairAllowed(const ColliderRecord& a, const ColliderRecord& b) const;
@@ -217,6 +222,9 @@ struct PhysicsWorld::Impl {
     void PlaceStatic(ColliderRecord& c);
     void RebuildBody(BodyRecord& b);
     void ApplySettings(BodyRecord& b, float dt);
+    /// Whether ApplySettings would change nothing: every field it applies is as last applied.
+    /// Reads only the body's own records, so the threads may ask it side by side.
+    static bool SettingsCurrent(const BodyRecord& b, float dt);
     /// The continuous-collision sweep of a body, sized from its shape (again after a rebuild).
     void ApplyCollisionDetection(BodyRecord& b);
     void TeleportFromTransform(BodyRecord& b);

@@ -63,47 +63,64 @@ void PhysicsWorld::Impl::Sync(float dt) {
         }
     }
 
-    // 3. Bodies: settings, shapes, placement, scripted moves.
-    for (auto& owned : bodies) {
-        BodyRecord& b = *owned;
-        Transform& t = *b.transform;
-        ApplySettings(b, dt);
-        bool moved = t.version() != b.version;
-        if (moved) {
-            int depth = DepthOf(t);
-            const Transform* root = &t.root();
-            if (depth != b.depth || root != b.root) {
-                b.depth = depth;
-                b.root = root;
-                writeOrderDirty = true;
-            }
-            for (ColliderRecord* c : b.colliders)
-                if (c->transform == &t && t.lossyScale() != c->builtScale) b.shapesDirty = true;
-        }
-        if (b.shapesDirty) {
-            RebuildBody(b);
-            ++shapesGeneration;
-            b.hasOwnObjects = std::any_of(b.colliders.begin(), b.colliders.end(), [](const ColliderRecord* c) { return c->own != nullptr; });
-            ApplyCollisionDetection(b);
-        } else if (moved) TeleportFromTransform(b);
-        if (b.hasMovePosition || b.hasMoveRotation) {
-            const btTransform& current = b.body->getWorldTransform();
-            Quaternion q = b.hasMoveRotation ? b.moveRotation.normalized() : FromBt(current.getRotation());
-            Vector3 p = b.hasMovePosition ? b.movePosition : FromBt(current.getOrigin()) - FromBt(current.getRotation()) * b.com;
-            btTransform target = MakeTransform(q, p + q * b.com);
-            b.body->setWorldTransform(target);
-            // Kinematic bodies keep their previous pose as the start of the move, so that Bullet gives
-            // them the velocity that carries them there.
-            if (!b.kinematic()) {
-                b.body->setInterpolationWorldTransform(target);
-                b.body->activate(true);
-            }
-            b.body->updateInertiaTensor();
-            if (b.object.inWorld) world.updateSingleAabb(b.body.get());
-            b.hasMovePosition = b.hasMoveRotation = false;
-        }
-        PlaceTriggers(b);
+    // 3. Bodies: settings, shapes, placement, scripted moves. Most bodies have none of these to
+    // take over in a step. On several threads they are told apart side by side first; the rest is
+    // done here in the bodies' order, as on one.
+    const int count = int(bodies.size());
+    if (count < 2 * kParallelChunk || !Workers()) {
+        for (auto& owned : bodies)
+            if (!BodyQuiet(*owned, dt)) SyncBody(*owned, dt);
+        return;
     }
+    bodyNeedsSync.resize(size_t(count));
+    ForEachParallel(count, [&](int i) { bodyNeedsSync[size_t(i)] = !BodyQuiet(*bodies[size_t(i)], dt); });
+    for (int i = 0; i < count; ++i)
+        if (bodyNeedsSync[size_t(i)]) SyncBody(*bodies[size_t(i)], dt);
+}
+
+bool PhysicsWorld::Impl::BodyQuiet(const BodyRecord& b, float dt) {
+    return SettingsCurrent(b, dt) && b.transform->version() == b.version && !b.shapesDirty && !b.hasMovePosition &&
+           !b.hasMoveRotation && !b.hasOwnObjects;
+}
+
+void PhysicsWorld::Impl::SyncBody(BodyRecord& b, float dt) {
+    Transform& t = *b.transform;
+    ApplySettings(b, dt);
+    bool moved = t.version() != b.version;
+    if (moved) {
+        int depth = DepthOf(t);
+        const Transform* root = &t.root();
+        if (depth != b.depth || root != b.root) {
+            b.depth = depth;
+            b.root = root;
+            writeOrderDirty = true;
+        }
+        for (ColliderRecord* c : b.colliders)
+            if (c->transform == &t && t.lossyScale() != c->builtScale) b.shapesDirty = true;
+    }
+    if (b.shapesDirty) {
+        RebuildBody(b);
+        ++shapesGeneration;
+        b.hasOwnObjects = std::any_of(b.colliders.begin(), b.colliders.end(), [](const ColliderRecord* c) { return c->own != nullptr; });
+        ApplyCollisionDetection(b);
+    } else if (moved) TeleportFromTransform(b);
+    if (b.hasMovePosition || b.hasMoveRotation) {
+        const btTransform& current = b.body->getWorldTransform();
+        Quaternion q = b.hasMoveRotation ? b.moveRotation.normalized() : FromBt(current.getRotation());
+        Vector3 p = b.hasMovePosition ? b.movePosition : FromBt(current.getOrigin()) - FromBt(current.getRotation()) * b.com;
+        btTransform target = MakeTransform(q, p + q * b.com);
+        b.body->setWorldTransform(target);
+        // Kinematic bodies keep their previous pose as the start of the move, so that Bullet gives
+        // them the velocity that carries them there.
+        if (!b.kinematic()) {
+            b.body->setInterpolationWorldTransform(target);
+            b.body->activate(true);
+        }
+        b.body->updateInertiaTensor();
+        if (b.object.inWorld) world.updateSingleAabb(b.body.get());
+        b.hasMovePosition = b.hasMoveRotation = false;
+    }
+    PlaceTriggers(b);
 }
 
 } // namespace engine

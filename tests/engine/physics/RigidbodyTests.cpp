@@ -170,6 +170,36 @@ TEST_F(PhysicsTest, DragGravitySwitchFrozenAxesAndSpinCap) {
     EXPECT_NEAR(spinner.angularVelocity().y, 50, 0.5f);
 }
 
+TEST_F(PhysicsTest, FieldsChangedBetweenStepsReachTheBody) {
+    // Each field is set after the body has already been stepped with its old value.
+    Physics::gravity = {0, -10, 0};
+    struct Case {
+        const char* field;
+        void (*change)(Rigidbody&);
+        void (*check)(Rigidbody&);
+    } cases[] = {
+        {"mass", [](Rigidbody& rb) { rb.mass = 4; rb.AddForce({8, 0, 0}, ForceMode::Impulse); },
+         [](Rigidbody& rb) { EXPECT_NEAR(rb.velocity().x, 2, 1e-4f); }},
+        {"drag", [](Rigidbody& rb) { rb.drag = 5; rb.SetVelocity({1, 0, 0}); },
+         [](Rigidbody& rb) { EXPECT_NEAR(rb.velocity().x, 1 - 5 * kStep, 1e-4f); }},
+        {"useGravity", [](Rigidbody& rb) { rb.useGravity = false; rb.SetVelocity({}); },
+         [](Rigidbody& rb) { EXPECT_NEAR(rb.velocity().y, 0, 1e-6f); }},
+        {"constraints", [](Rigidbody& rb) { rb.constraints = Rigidbody::FreezePositionX; rb.AddForce({3, 0, 0}, ForceMode::VelocityChange); },
+         [](Rigidbody& rb) { EXPECT_NEAR(rb.velocity().x, 0, 1e-6f); }},
+        {"isKinematic", [](Rigidbody& rb) { rb.isKinematic = true; },
+         [](Rigidbody& rb) { EXPECT_NEAR(rb.velocity().y, 0, 1e-6f); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        Rigidbody& rb = Ball({0, 10, 0}, 0.5f, 2);
+        Step();
+        c.change(rb);
+        Step();
+        c.check(rb);
+        Object::DestroyImmediate(&rb.gameObject());
+    }
+}
+
 TEST_F(PhysicsTest, CollidersOnChildrenFormOneBodyWithTheirCentreOfMass) {
     Ground();
     GameObject& root = scene.CreateGameObject("Dumbbell");

@@ -6,18 +6,23 @@
 #include <vector>
 
 #include "engine/physics/ConfigurableJoint.h"
+#include "engine/physics/ConstantForce.h"
+#include "engine/physics/SphereCollider.h"
 
 namespace physics_test {
 namespace {
 
-/// Logs the collisions its object enters and leaves, with the step they came in.
+/// Logs the collisions and trigger overlaps its object enters and leaves, with the step they came in.
 struct ContactLog : Component {
     std::vector<std::string>* log = nullptr;
     const int* step = nullptr;
     void OnCollisionEnter(const Collision& c) override { Note("enter", c); }
     void OnCollisionExit(const Collision& c) override { Note("exit", c); }
-    void Note(const char* what, const Collision& c) {
-        log->push_back(std::to_string(*step) + " " + gameObject().name + " " + what + " " + c.gameObject->name);
+    void OnTriggerEnter(Collider& other) override { Note("trigger enter", other.gameObject().name); }
+    void OnTriggerExit(Collider& other) override { Note("trigger exit", other.gameObject().name); }
+    void Note(const char* what, const Collision& c) { Note(what, c.gameObject->name); }
+    void Note(const char* what, const std::string& other) {
+        log->push_back(std::to_string(*step) + " " + gameObject().name + " " + what + " " + other);
     }
 };
 
@@ -26,6 +31,9 @@ struct ContactLog : Component {
 /// paddle sweeps through two others. Some chains are one object tree each (every link a child of
 /// the one below), some stand side by side under one rack object, and boxes of two colliders
 /// (compound shapes) drop among them. Midway part of a tree moves into another and a body goes.
+/// Here and there a few bodies are pushed by constant forces, carry a trigger, or are edited
+/// between steps (mass, drag, frozen axes, kinematic and back, teleported, moved by script): the
+/// hand-over picks out those few among the many that changed nothing.
 /// Enough of everything that every stage of the step has work for several threads.
 class SolverThreadsTest : public PhysicsTest {
 public:
@@ -111,15 +119,53 @@ public:
         for (int b = 0; b < 40; ++b) TwoPartBox(float(b) * 3.0f + 1.5f, 0.4f + 0.02f * float(b % 5));
         Rigidbody& paddle = Box({-1.5f, 0.5f, 0}, {0.3f, 1, 1}, 1, "Paddle");
         paddle.isKinematic = true;
+        for (size_t b = 3; b < size_t(kChains * kLinks); b += 37) {
+            auto* push = bodies[b]->gameObject().AddComponent<ConstantForce>();
+            push->force = {0.5f, 0, 0};
+            push->relativeForce = {0, 0, 0.4f};
+            push->relativeTorque = {0.05f, 0, 0};
+        }
+        // Small triggers riding on links (one the paddle pushes): queries find them where their bodies are.
+        std::vector<std::pair<SphereCollider*, Vector3>> sensors;
+        for (size_t b : {size_t(1), size_t(kLinks * 7 + 3), size_t(kLinks * 9 + 3)}) {
+            GameObject& sensor = scene.CreateGameObject("Sensor" + std::to_string(b));
+            sensor.transform().SetParent(&bodies[b]->transform(), false);
+            auto* shape = sensor.AddComponent<SphereCollider>();
+            shape->radius = 0.05f;
+            shape->isTrigger = true;
+            sensors.emplace_back(shape, sensor.transform().position());
+        }
+        // Edits between steps, one body each, spread over the list: body, step, what.
+        auto edit = [&](size_t b, int at) {
+            Rigidbody* rb = bodies[b];
+            if (!rb) return;
+            switch (b % 6) {
+            case 0: rb->mass = at < steps / 2 ? 6.0f : 2.0f; break;
+            case 1: rb->drag = 2; rb->angularDrag = 1; break;
+            case 2: rb->constraints = Rigidbody::FreezeRotationZ; break;
+            case 3: rb->isKinematic = !rb->isKinematic; break;
+            case 4: rb->transform().SetPosition(rb->transform().position() + Vector3{0, 0.05f, 0}); break;
+            case 5: rb->MovePosition(rb->position() + Vector3{0.02f, 0, 0}); break;
+            }
+        };
         std::vector<float> poses;
         for (step = 0; step < steps; ++step) {
             paddle.MovePosition({-1.5f + 0.1f * float(std::min(step, 40)), 0.5f, 0});
+            if (step % 5 == 3)
+                for (size_t b = size_t(step) * 7 % 60; b < bodies.size(); b += 61) edit(b, step);
             if (step == steps / 2) {
                 firstTreeLink.SetParent(&secondTreeFoot);  // into another tree, as deep as it was
                 Object::Destroy(bodies[5]);
                 bodies[5] = nullptr;
             }
             Step();
+        }
+        for (auto& [sensor, start] : sensors) {
+            const Vector3 at = sensor->transform().position();
+            sensorTravel = std::max(sensorTravel, (at - start).magnitude());
+            const std::vector<Collider*> found = Physics::OverlapSphere(at, 0.01f);
+            const bool there = std::find(found.begin(), found.end(), sensor) != found.end();
+            contacts.push_back(sensor->gameObject().name + (there ? " found" : " missing"));
         }
         for (Rigidbody* rb : bodies)
             if (rb && rb->GetComponent<ConfigurableJoint>()) ++jointsLeft;
@@ -134,6 +180,7 @@ public:
     std::vector<Rigidbody*> bodies;  ///< null once destroyed
     std::vector<Transform*> transforms;
     int jointsLeft = 0;
+    float sensorTravel = 0;  ///< the farthest a trigger went with its body
     int step = 0;
     std::vector<std::string> contacts;
 };
@@ -165,6 +212,10 @@ TEST(SolverThreads, EveryThreadCountGivesTheSerialResultBitForBit) {
         // The two-collider boxes landed (their contacts are found on the stepping thread).
         ASSERT_TRUE(std::any_of(serialContacts.begin(), serialContacts.end(),
                                 [](const std::string& c) { return c.find("Pair") != std::string::npos; }));
+        // Queries find the triggers where their bodies took them, one of them well away from its start.
+        EXPECT_GT(f.sensorTravel, 0.2f);
+        ASSERT_TRUE(std::none_of(serialContacts.begin(), serialContacts.end(),
+                                 [](const std::string& c) { return c.find("missing") != std::string::npos; }));
     }
     for (int threads : {1, 2, 4, 4, 7}) {
         FreshWorld f;

@@ -146,6 +146,55 @@ TEST_F(TemplateTest, NestedTemplatesWithOverridesAndOuterReferences) {
     EXPECT_EQ(go->GetComponent<Probe>()->partner.get(), hips->gameObject().GetComponent<Probe>());
 }
 
+// An override replaces what the instance's own template set: a switch, a reference (also with null),
+// a list of references (written from the outer file's root); the instance's other references still arrive.
+TEST_F(TemplateTest, OverridesReplaceSwitchesReferencesAndLists) {
+    assets.Write("Parts/Rig.json", R"({ "name": "Rig",
+        "components": [{ "type": "Probe", "target": {"ref": "Arm"}, "partner": {"ref": "Arm"}, "points": [{"ref": "Arm"}] }],
+        "children": [{ "name": "Arm", "components": [{ "type": "Probe", "enabled": false }] }] })");
+    struct Case {
+        const char* overrides;
+        bool rootEnabled, armEnabled;
+        const char* target;  // "" = null
+        bool partnerSet;
+        std::vector<const char*> points;
+    };
+    const Case cases[] = {
+        {R"([])", true, false, "Arm", true, {"Arm"}},
+        {R"([{ "component": "Probe", "enabled": false }, { "path": "Arm", "component": "Probe", "enabled": true }])",
+         false, true, "Arm", true, {"Arm"}},
+        {R"([{ "component": "Probe", "target": null }])", true, false, "", true, {"Arm"}},
+        {R"([{ "component": "Probe", "target": null, "partner": null }])", true, false, "", false, {"Arm"}},
+        {R"([{ "component": "Probe", "target": {"ref": ""} }])", true, false, "Level", true, {"Arm"}},
+        {R"([{ "component": "Probe", "points": [] }])", true, false, "Arm", true, {}},
+        {R"([{ "component": "Probe", "points": [{"ref": ""}, null, {"ref": "Rig/Arm"}] }])", true, false, "Arm", true, {"Level", "", "Arm"}},
+        // A later override wins over an earlier one of the same field.
+        {R"([{ "component": "Probe", "target": null }, { "component": "Probe", "target": {"ref": ""} }])", true, false, "Level", true, {"Arm"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.overrides);
+        Resources::ClearCache();
+        assets.Write("Levels/Level_2.json", std::string(R"({ "name": "Level", "children": [{ "template": "Parts/Rig", "overrides": )") +
+                                                c.overrides + "}] }");
+        auto level = Resources::Load<Template>("Levels/Level_2");
+        ASSERT_NE(level, nullptr);
+        GameObject* go = Instantiate(*level);
+        ASSERT_NE(go, nullptr);
+        Transform* rig = go->transform().Find("Rig");
+        ASSERT_NE(rig, nullptr);
+        auto name = [](GameObject* o) { return std::string(o ? o->name : ""); };
+        Probe* probe = rig->gameObject().GetComponent<Probe>();
+        EXPECT_EQ(probe->enabled(), c.rootEnabled);
+        EXPECT_EQ(rig->Find("Arm")->gameObject().GetComponent<Probe>()->enabled(), c.armEnabled);
+        EXPECT_EQ(name(probe->target.get()), c.target);
+        EXPECT_EQ(probe->partner != nullptr, c.partnerSet);
+        ASSERT_EQ(probe->points.size(), c.points.size());
+        for (size_t i = 0; i < c.points.size(); ++i)
+            EXPECT_EQ(name(probe->points[i] ? &probe->points[i]->gameObject() : nullptr), c.points[i]);
+        Object::DestroyImmediate(go);
+    }
+}
+
 TEST_F(TemplateTest, BadTemplatesGiveOneErrorNamingFileAndPath) {
     struct Case {
         const char* json;
@@ -162,6 +211,10 @@ TEST_F(TemplateTest, BadTemplatesGiveOneErrorNamingFileAndPath) {
          "/children/0/name: expected a string"},
         {R"({ "children": [{ "template": "Bad/Self" }] })", "contains itself"},
         {R"({ "colour": 1 })", "unknown key \"colour\""},
+        {R"({ "children": [{ "template": "Bad/Part", "overrides": [{ "component": "Probe", "enabled": 1 }] }] })",
+         "/children/0/overrides/0/enabled: "},
+        {R"({ "children": [{ "template": "Bad/Part", "overrides": [{ "component": "Probe", "type": 1 }] }] })",
+         "/children/0/overrides/0/type: unknown key \"type\""},
         // Numbers the library or a float cannot hold, and absurd placements.
         {R"({ "components": [{ "type": "Probe", "speed": 1e400 }] })", "not valid JSON"},
         {R"({ "components": [{ "type": "Probe", "speed": 1e39 }] })", "/components/0/speed: the number 1e+39 is beyond the range of a float"},
@@ -171,6 +224,7 @@ TEST_F(TemplateTest, BadTemplatesGiveOneErrorNamingFileAndPath) {
         {R"({ "scale": [1, 1e6, 1] })", "/scale: each value must lie within"},
         {R"({ "position": [0, 0, -3e5] })", "/position: each value must lie within"},
     };
+    assets.Write("Bad/Part.json", R"({ "components": [{ "type": "Probe" }] })");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
         Resources::ClearCache();
