@@ -6,8 +6,9 @@
 //   BM_RagdollFlungPhysicsStep/N   the step with every part flung at the ground at 40 m/s
 //   BM_RagdollPhysicsStepThreads/T   the step of 300 ragdolls on T threads (Physics::solverThreads:
 //                             the islands' solve, the bodies' motion and passes, the joints' own work,
-//                             bounding boxes, the narrowphase, the write-back and the gathering of
-//                             contacts; FixedUpdate, the hand-over, the broadphase, Bullet's island
+//                             bounding boxes, the narrowphase, the write-back, the gathering of
+//                             contacts and the hand-over's search for changed bodies; FixedUpdate,
+//                             constant forces, taking changes over, the broadphase, Bullet's island
 //                             building and the callbacks stay on the stepping thread)
 //   BM_Ragdoll100PhysicsStepThreads/T   the same with 100 ragdolls
 //                             For these, CPU is the stepping thread's and `all_threads_cpu_us` the

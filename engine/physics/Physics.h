@@ -40,7 +40,8 @@ public:
     /// jointed, directly or through others, each solved alone in a fixed order of its own), the
     /// bodies' motion and Bullet's per-body passes, the joints' settings, breaking and projection,
     /// bounding boxes, the narrowphase of pairs already met, the write-back (one transform hierarchy
-    /// per task) and the gathering of contacts. FixedUpdate, constant forces, the hand-over, the
+    /// per task), the gathering of contacts, and the hand-over's search for the bodies whose fields
+    /// or transforms changed. FixedUpdate, constant forces, taking those changes over, the
     /// broadphase, Bullet's island building and every callback stay on the stepping thread. The
     /// result is the same bit for bit at any number.
     static inline int solverThreads = 1;
