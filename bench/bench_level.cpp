@@ -31,21 +31,26 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// The first level with `count` characters in a row 1.5 units apart on a ground wide enough.
+/// The first level with `count` characters in a row 1.5 units apart, on a ground of their own
+/// wide enough for the row (the level's own floor is 14 units wide).
 std::string CrowdLevel(int count) {
     std::ifstream in(engine::DefaultAssetsRoot() / "Levels" / "Level_001.json");
     nlohmann::json level = nlohmann::json::parse(in);
     for (auto& child : level["children"]) {
-        if (child["name"] == "Ground") child["scale"] = {count * 1.5 + 10, 1, 6};
-        if (child["name"] != "Player") continue;
-        nlohmann::json kept = nlohmann::json::array();
-        for (auto& c : child["children"])
-            if (!c.contains("template")) kept.push_back(c);
-        for (int i = 0; i < count; ++i)
-            kept.push_back({{"name", "Ragdoll" + std::to_string(i)},
-                            {"template", "Player/Ragdoll"},
-                            {"position", {-1.2 - 1.5 * i, 0, 0}}});
-        child["children"] = kept;
+        // The player part brings one ragdoll at its own position; the rest are its children.
+        if (child.value("template", "") != "Levels/Parts/Player") continue;
+        const float x = child.contains("position") ? child["position"][0].get<float>() : 0.0f;
+        nlohmann::json extra = nlohmann::json::array();
+        for (int i = 1; i < count; ++i)
+            extra.push_back({{"name", "Ragdoll" + std::to_string(i)},
+                             {"template", "Player/Ragdoll"},
+                             {"position", {-1.5 * i, 0, 0}}});
+        child["children"] = extra;
+        level["children"].push_back(
+            {{"name", "CrowdGround"},
+             {"position", {x - 0.75 * (count - 1), -0.5, 0}},
+             {"components", {{{"type", "BoxCollider"}, {"size", {count * 1.5 + 10, 1, 6}}}}}});
+        break;
     }
     return level.dump();
 }
